@@ -1,0 +1,3 @@
+#include "game/app/Version.h"
+
+std::string_view gameVersion() { return MIVO_VERSION; }
