@@ -1,0 +1,34 @@
+#include "engine/base/Random.h"
+
+#include <cstdlib>
+
+namespace engine::random {
+
+std::mt19937& sharedEngine() {
+    static std::mt19937 engine(5489u);
+    return engine;
+}
+
+void seedShared(uint32_t seed) { sharedEngine().seed(seed); }
+
+int uniformInt(int min, int max) {
+    if (max <= min) return min;
+    const uint64_t range = static_cast<uint64_t>(static_cast<int64_t>(max) - min) + 1;
+    const uint64_t span = uint64_t{1} << 32;  // mt19937 yields 32 bits
+    const uint64_t limit = span - span % range;
+    uint64_t v;
+    do {
+        v = sharedEngine()();
+    } while (v >= limit);
+    return static_cast<int>(min + static_cast<int64_t>(v % range));
+}
+
+float uniformReal(float min, float max) {
+    std::uniform_real_distribution<float> dist(min, max);
+    return dist(sharedEngine());
+}
+
+long lrand48() { return ::lrand48(); }
+void srand48(long seed) { ::srand48(seed); }
+
+}  // namespace engine::random
