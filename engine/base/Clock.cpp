@@ -18,13 +18,17 @@ double wallSeconds() {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-long long wallSecondsWhole() { return static_cast<long long>(std::floor(wallSeconds())); }
+long long wallSecondsWhole() {
+    return static_cast<long long>(std::floor(wallSeconds()));
+}
 
 double monotonicSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-void setWallClockOverride(std::function<double()> now) { wallOverride() = std::move(now); }
+void setWallClockOverride(std::function<double()> now) {
+    wallOverride() = std::move(now);
+}
 
 }  // namespace engine::clock

@@ -6,7 +6,9 @@ namespace {
 float g_contentScale = 1.0f;
 }
 
-float contentScaleFactor() { return g_contentScale; }
+float contentScaleFactor() {
+    return g_contentScale;
+}
 void setContentScaleFactor(float factor) {
     if (factor > 0) g_contentScale = factor;
 }

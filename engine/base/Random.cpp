@@ -9,7 +9,9 @@ std::mt19937& sharedEngine() {
     return engine;
 }
 
-void seedShared(uint32_t seed) { sharedEngine().seed(seed); }
+void seedShared(uint32_t seed) {
+    sharedEngine().seed(seed);
+}
 
 int uniformInt(int min, int max) {
     if (max <= min) return min;
@@ -28,7 +30,11 @@ float uniformReal(float min, float max) {
     return dist(sharedEngine());
 }
 
-long lrand48() { return ::lrand48(); }
-void srand48(long seed) { ::srand48(seed); }
+long lrand48() {
+    return ::lrand48();
+}
+void srand48(long seed) {
+    ::srand48(seed);
+}
 
 }  // namespace engine::random

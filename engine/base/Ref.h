@@ -20,7 +20,7 @@ struct WeakBlock {
 }  // namespace detail
 
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
@@ -30,11 +30,11 @@ public:
     }
     int referenceCount() const { return refs_; }
 
-protected:
+  protected:
     Ref() = default;
     virtual ~Ref();
 
-private:
+  private:
     template <class T>
     friend class WeakRef;
     detail::WeakBlock* weakBlock();
@@ -45,7 +45,7 @@ private:
 
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* p) : p_(p) {
@@ -80,7 +80,7 @@ public:
     friend bool operator==(const RefPtr& a, const T* b) { return a.p_ == b; }
     friend bool operator==(const RefPtr& a, std::nullptr_t) { return a.p_ == nullptr; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 
@@ -97,7 +97,7 @@ RefPtr<T> refCast(const RefPtr<U>& p) {
 
 template <class T>
 class WeakRef {
-public:
+  public:
     WeakRef() = default;
     WeakRef(T* p) { assign(p); }
     WeakRef(const RefPtr<T>& p) { assign(p.get()); }
@@ -120,7 +120,7 @@ public:
     // The raw pointer while the object lives, else null; does not retain.
     T* get() const { return expired() ? nullptr : p_; }
 
-private:
+  private:
     void assign(T* p) {
         if (!p) return;
         p_ = p;

@@ -24,7 +24,8 @@ std::size_t TaskQueue::drain() {
         std::lock_guard lock(mutex_);
         batch.swap(tasks_);
     }
-    for (auto& t : batch) t();
+    for (auto& t : batch)
+        t();
     return batch.size();
 }
 

@@ -14,7 +14,7 @@
 namespace engine {
 
 class TaskQueue {
-public:
+  public:
     using Task = std::function<void()>;
 
     // The queue the main loop drains.
@@ -35,7 +35,7 @@ public:
     // Called after every post (from the posting thread), e.g. to wake an event loop.
     void setWakeHandler(std::function<void()> handler);
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<Task> tasks_;
