@@ -1,0 +1,58 @@
+#include "assets/art/PictureGen.h"
+
+#include <cairo.h>
+
+#include "assets/art/PictureStyles.h"
+
+namespace assets {
+
+cairo_surface_t* drawPicture(PictureStyle style, uint32_t seed, int size) {
+    if (size <= 0) size = 1;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return surface;
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, size / pic::kUnits, size / pic::kUnits);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    // The style index joins the seed so that two categories drawn with the same seed differ.
+    pic::Rng rng((static_cast<uint64_t>(style) << 32) | seed);
+    cairo_save(cr);
+    switch (style) {
+        case PictureStyle::Landscape:
+            pic::drawLandscape(cr, rng);
+            break;
+        case PictureStyle::Mosaic:
+            pic::drawMosaic(cr, rng);
+            break;
+        case PictureStyle::Flowers:
+            pic::drawFlowers(cr, rng);
+            break;
+        case PictureStyle::Cityscape:
+            pic::drawCityscape(cr, rng);
+            break;
+        case PictureStyle::Ocean:
+            pic::drawOcean(cr, rng);
+            break;
+        case PictureStyle::Space:
+            pic::drawSpace(cr, rng);
+            break;
+        case PictureStyle::Autumn:
+            pic::drawAutumn(cr, rng);
+            break;
+        case PictureStyle::Animals:
+            pic::drawAnimals(cr, rng);
+            break;
+        case PictureStyle::Abstract:
+            pic::drawAbstract(cr, rng);
+            break;
+        case PictureStyle::Sweets:
+            pic::drawSweets(cr, rng);
+            break;
+    }
+    cairo_restore(cr);
+    cairo_destroy(cr);
+    pic::addGrain(surface, rng.next(), 3);
+    return surface;
+}
+
+}  // namespace assets

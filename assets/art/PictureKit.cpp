@@ -1,0 +1,217 @@
+#include "assets/art/PictureKit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace assets::pic {
+
+uint64_t Rng::next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+double Rng::uniform(double lo, double hi) {
+    const double unit = static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0);
+    return lo + (hi - lo) * unit;
+}
+
+int Rng::range(int lo, int hi) {
+    if (hi <= lo) return lo;
+    const auto span = static_cast<uint64_t>(hi - lo) + 1;
+    return lo + static_cast<int>(next() % span);
+}
+
+Rgb hex(uint32_t rgb) {
+    return {((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0};
+}
+
+Rgb hsv(double h, double s, double v) {
+    h = std::fmod(std::fmod(h, 360.0) + 360.0, 360.0) / 60.0;
+    s = std::clamp(s, 0.0, 1.0);
+    v = std::clamp(v, 0.0, 1.0);
+    const int i = static_cast<int>(h) % 6;
+    const double f = h - std::floor(h);
+    const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+    switch (i) {
+        case 0:
+            return {v, t, p};
+        case 1:
+            return {q, v, p};
+        case 2:
+            return {p, v, t};
+        case 3:
+            return {p, q, v};
+        case 4:
+            return {t, p, v};
+        default:
+            return {v, p, q};
+    }
+}
+
+Rgb mix(Rgb a, Rgb b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+Rgb lighten(Rgb c, double t) {
+    return mix(c, {1, 1, 1}, t);
+}
+Rgb darken(Rgb c, double t) {
+    return mix(c, {0, 0, 0}, t);
+}
+
+Rgb jitter(Rng& rng, double hue, double hueSpread, double s0, double s1, double v0, double v1) {
+    return hsv(hue + rng.uniform(-hueSpread, hueSpread), rng.uniform(s0, s1), rng.uniform(v0, v1));
+}
+
+void setColor(cairo_t* cr, Rgb c, double alpha) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
+
+void verticalGradient(cairo_t* cr, double x, double y, double w, double h, const Stops& stops) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
+    for (const auto& [at, c] : stops)
+        cairo_pattern_add_color_stop_rgb(p, at, c.r, c.g, c.b);
+    cairo_set_source(cr, p);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
+void glow(cairo_t* cr, double x, double y, double r, Rgb c, double alpha) {
+    cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, r);
+    cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, alpha);
+    cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
+    cairo_set_source(cr, p);
+    cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
+void circlePath(cairo_t* cr, double x, double y, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+    cairo_close_path(cr);
+}
+
+void ellipsePath(cairo_t* cr, double x, double y, double rx, double ry, double angle) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, angle);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+}
+
+void blobPath(cairo_t* cr, Rng& rng, double x, double y, double r, double wobble, int lobes) {
+    std::vector<std::pair<double, double>> pts;
+    for (int i = 0; i < lobes; ++i) {
+        const double a = 2 * M_PI * i / lobes;
+        const double rr = r * (1 + rng.uniform(-wobble, wobble));
+        pts.push_back({x + rr * std::cos(a), y + rr * std::sin(a)});
+    }
+    // Catmull-Rom through the points, as cubic Béziers, for a smooth closed outline.
+    const auto n = pts.size();
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, pts[0].first, pts[0].second);
+    for (size_t i = 0; i < n; ++i) {
+        const auto& p0 = pts[(i + n - 1) % n];
+        const auto& p1 = pts[i];
+        const auto& p2 = pts[(i + 1) % n];
+        const auto& p3 = pts[(i + 2) % n];
+        cairo_curve_to(cr, p1.first + (p2.first - p0.first) / 6,
+                       p1.second + (p2.second - p0.second) / 6,
+                       p2.first - (p3.first - p1.first) / 6,
+                       p2.second - (p3.second - p1.second) / 6, p2.first, p2.second);
+    }
+    cairo_close_path(cr);
+}
+
+void starPath(cairo_t* cr, double x, double y, double outer, double inner, int points,
+              double angle) {
+    cairo_new_sub_path(cr);
+    for (int i = 0; i < points * 2; ++i) {
+        const double r = (i % 2 == 0) ? outer : inner;
+        const double a = angle - M_PI / 2 + M_PI * i / points;
+        cairo_line_to(cr, x + r * std::cos(a), y + r * std::sin(a));
+    }
+    cairo_close_path(cr);
+}
+
+void roundedRectPath(cairo_t* cr, double x, double y, double w, double h, double r) {
+    r = std::min({r, w / 2, h / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 1.5 * M_PI);
+    cairo_close_path(cr);
+}
+
+void leafPath(cairo_t* cr, double x, double y, double len, double wid, double angle) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, angle);
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, 0, 0);
+    cairo_curve_to(cr, len * 0.3, -wid * 1.3, len * 0.7, -wid * 1.1, len, 0);
+    cairo_curve_to(cr, len * 0.7, wid * 1.1, len * 0.3, wid * 1.3, 0, 0);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+}
+
+void ridgePath(cairo_t* cr, Rng& rng, double baseY, double amplitude, double roughness) {
+    double phase[5], freq[5], amp[5];
+    for (int k = 0; k < 5; ++k) {
+        phase[k] = rng.uniform(0, 2 * M_PI);
+        freq[k] = (k + 1) * rng.uniform(0.8, 1.6) * roughness;
+        amp[k] = amplitude / (k + 1);
+    }
+    cairo_new_path(cr);
+    cairo_move_to(cr, -5, kUnits + 5);
+    for (int x = -5; x <= kUnits + 5; x += 3) {
+        double y = baseY;
+        for (int k = 0; k < 5; ++k)
+            y += amp[k] * std::sin(x / kUnits * 2 * M_PI * freq[k] + phase[k]);
+        cairo_line_to(cr, x, y);
+    }
+    cairo_line_to(cr, kUnits + 5, kUnits + 5);
+    cairo_close_path(cr);
+}
+
+void addGrain(cairo_surface_t* surface, uint64_t seed, int amount) {
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    Rng rng(seed ^ 0xA5A5A5A5ull);
+    const int span = 2 * amount + 1;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            const uint64_t bits = rng.next();
+            const int d = static_cast<int>(bits % static_cast<uint64_t>(span)) - amount;
+            uint32_t p = row[x];
+            auto ch = [&](int shift) {
+                const int v = std::clamp(static_cast<int>((p >> shift) & 255u) + d, 0, 255);
+                return static_cast<uint32_t>(v) << shift;
+            };
+            row[x] = 0xFF000000u | ch(16) | ch(8) | ch(0);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
+void sprinkle(cairo_t* cr, Rng& rng, int count, double r0, double r1, double hue, double spread,
+              double alpha) {
+    for (int i = 0; i < count; ++i) {
+        setColor(cr, jitter(rng, hue, spread, 0.3, 0.9, 0.6, 1.0), alpha * rng.uniform(0.5, 1.0));
+        circlePath(cr, rng.uniform(0, kUnits), rng.uniform(0, kUnits), rng.uniform(r0, r1));
+        cairo_fill(cr);
+    }
+}
+
+}  // namespace assets::pic
