@@ -79,7 +79,7 @@ void writePng(cairo_surface_t* surface, const std::string& path) {
     writeFile(path, bytes);
 }
 
-void writeWebp(cairo_surface_t* surface, const std::string& path, float quality) {
+std::string encodeWebp(cairo_surface_t* surface, float quality) {
     cairo_surface_flush(surface);
     const int w = cairo_image_surface_get_width(surface);
     const int h = cairo_image_surface_get_height(surface);
@@ -109,10 +109,14 @@ void writeWebp(cairo_surface_t* surface, const std::string& path, float quality)
     uint8_t* out = nullptr;
     size_t size = quality < 0 ? WebPEncodeLosslessRGBA(rgba.data(), w, h, w * 4, &out)
                               : WebPEncodeRGBA(rgba.data(), w, h, w * 4, quality, &out);
-    if (size == 0) throw std::runtime_error("cannot encode " + path);
+    if (size == 0) throw std::runtime_error("cannot encode a WebP image");
     std::string bytes(reinterpret_cast<const char*>(out), size);
     WebPFree(out);
-    writeFile(path, bytes);
+    return bytes;
+}
+
+void writeWebp(cairo_surface_t* surface, const std::string& path, float quality) {
+    writeFile(path, encodeWebp(surface, quality));
 }
 
 }  // namespace assets

@@ -31,6 +31,9 @@ void writeFile(const std::string& path, const std::string& bytes);
 void writePng(cairo_surface_t* surface, const std::string& path);
 void writeWebp(cairo_surface_t* surface, const std::string& path, float quality);
 
+// The WebP bytes writeWebp would write, for files that go into archives.
+std::string encodeWebp(cairo_surface_t* surface, float quality);
+
 // A new ARGB32 image surface of the given pixel size, cleared to transparent.
 cairo_surface_t* newSurface(int width, int height);
 

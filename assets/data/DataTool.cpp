@@ -1,0 +1,72 @@
+// Generates the package's data: string tables, sounds and music, fonts, the weekly list and the
+// sample content of the content server. Usage:
+//   mivo_asset_data --out RESOURCES [--densities LIST] [--contact DIR] [--source DIR]
+// The data is density-independent; --densities is accepted (and checked) like the other tools.
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "assets/common/AssetIO.h"
+#include "assets/data/Fonts.h"
+#include "assets/data/SampleContent.h"
+#include "assets/data/SoundBank.h"
+#include "assets/data/StringTables.h"
+
+namespace {
+
+struct Options {
+    std::string out;
+    std::string densities = "all";
+    std::string contact;
+    std::string source = MIVO_DATA_SOURCE_DIR;
+};
+
+bool parse(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return false;
+        const std::string value = argv[++i];
+        if (arg == "--out")
+            o->out = value;
+        else if (arg == "--densities")
+            o->densities = value;
+        else if (arg == "--contact")
+            o->contact = value;
+        else if (arg == "--source")
+            o->source = value;
+        else
+            return false;
+    }
+    return !o->out.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, &o)) {
+        std::fprintf(stderr,
+                     "usage: %s --out DIR [--densities LIST] [--contact DIR] [--source DIR]\n",
+                     argv[0]);
+        return 2;
+    }
+    std::vector<assets::Density> densities;
+    std::string error;
+    if (!assets::selectDensities(o.densities, &densities, &error)) {
+        std::fprintf(stderr, "mivo_asset_data: %s\n", error.c_str());
+        return 2;
+    }
+    try {
+        using namespace assets::data;
+        writeStringTables(readStringSource(o.source + "/strings.json"), o.out);
+        writeFonts(o.out);
+        writeSounds(renderSoundBank(), o.out);
+        writeSampleContent(readCatalogueSource(o.source + "/categories.json"), o.out, o.contact);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mivo_asset_data: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
