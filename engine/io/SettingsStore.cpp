@@ -1,0 +1,368 @@
+#include "engine/io/SettingsStore.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <unordered_map>
+
+#include "engine/base/Clock.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/Value.h"
+
+namespace engine {
+
+namespace {
+
+// Why opening failed decides what happens to the file: a damaged one is moved aside, while one
+// that is merely unavailable (locked, unreadable, disk full) is left alone for the next start.
+enum class OpenFailure { None, Damaged, Unavailable };
+
+OpenFailure classify(int code) {
+    switch (code & 0xff) {
+        case SQLITE_OK:
+            return OpenFailure::None;
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+        case SQLITE_IOERR:
+        case SQLITE_NOMEM:
+        case SQLITE_FULL:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_AUTH:
+            return OpenFailure::Unavailable;
+        default:
+            return OpenFailure::Damaged;
+    }
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string utcStamp() {
+    const std::time_t now = static_cast<std::time_t>(clock::wallSecondsWhole());
+    std::tm tm{};
+    ::gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+}  // namespace
+
+class SettingsStore::Impl {
+  public:
+    ~Impl() { close(); }
+
+    bool open(const std::string& directory) {
+        std::string dir = directory.empty() ? std::string("./") : directory;
+        if (dir.back() != '/') dir += '/';
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        const std::string file = dir + kFileName;
+        // Changes that never reached the old file do not belong in the new one.
+        pending_.clear();
+
+        std::string why;
+        OpenFailure failure = tryOpen(file, why);
+        if (failure == OpenFailure::Damaged) {
+            const std::string aside = moveAside(file);
+            if (!aside.empty()) {
+                report("The settings file was damaged (" + why + ") and was moved to " + aside +
+                       "; a fresh one was started.");
+                failure = tryOpen(file, why);
+            } else {
+                failure = OpenFailure::Unavailable;
+                why = "cannot move the damaged file aside";
+            }
+        }
+        if (failure == OpenFailure::None) {
+            path_ = file;
+            lastError_.clear();
+            return true;
+        }
+        lastError_ = file + ": " + why + "; settings are kept in memory only";
+        std::string ignored;
+        tryOpen(":memory:", ignored);
+        path_.clear();
+        return false;
+    }
+
+    void close() {
+        for (sqlite3_stmt** s : {&select_, &upsert_, &erase_}) {
+            sqlite3_finalize(*s);
+            *s = nullptr;
+        }
+        if (db_) sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+
+    Value read(const std::string& key) {
+        if (auto it = pending_.find(key); it != pending_.end()) return it->second;
+        if (!select_) return {};
+        sqlite3_reset(select_);
+        sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        Value v;
+        if (sqlite3_step(select_) == SQLITE_ROW) {
+            switch (sqlite3_column_type(select_, 0)) {
+                case SQLITE_INTEGER:
+                    v = Value(static_cast<long long>(sqlite3_column_int64(select_, 0)));
+                    break;
+                case SQLITE_FLOAT:
+                    v = Value(sqlite3_column_double(select_, 0));
+                    break;
+                case SQLITE_TEXT:
+                case SQLITE_BLOB: {
+                    const auto* text = static_cast<const char*>(sqlite3_column_blob(select_, 0));
+                    const int n = sqlite3_column_bytes(select_, 0);
+                    v = Value(
+                        std::string(text ? text : "", text ? static_cast<std::size_t>(n) : 0));
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+        sqlite3_reset(select_);
+        sqlite3_clear_bindings(select_);
+        return v;
+    }
+
+    // A null value marks a removal.
+    void write(const std::string& key, Value v) { pending_[key] = std::move(v); }
+
+    bool flush() {
+        if (pending_.empty()) return true;
+        if (!db_) return fail("no database");
+        if (!exec("BEGIN IMMEDIATE")) return false;
+        for (const auto& [key, v] : pending_) {
+            sqlite3_stmt* s = v.isNull() ? erase_ : upsert_;
+            sqlite3_reset(s);
+            sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            if (const std::int64_t* i = v.integer()) {
+                sqlite3_bind_int64(s, 2, *i);
+            } else if (const double* d = v.real()) {
+                sqlite3_bind_double(s, 2, *d);
+            } else if (const std::string* text = v.string()) {
+                sqlite3_bind_text64(s, 2, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+            }
+            const int rc = sqlite3_step(s);
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+            if (rc != SQLITE_DONE) {
+                fail(sqlite3_errmsg(db_));
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                return false;
+            }
+        }
+        if (!exec("COMMIT")) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+        pending_.clear();
+        return true;
+    }
+
+    void setDamageHandler(std::function<void(const std::string&)> handler) {
+        handler_ = std::move(handler);
+        if (handler_ && damage_) handler_(*std::exchange(damage_, std::nullopt));
+    }
+
+    std::optional<std::string> takeDamageReport() { return std::exchange(damage_, std::nullopt); }
+
+    const std::string& path() const { return path_; }
+    const std::string& lastError() const { return lastError_; }
+
+  private:
+    OpenFailure tryOpen(const std::string& file, std::string& why) {
+        close();
+        int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db_, 1);
+            sqlite3_busy_timeout(db_, 2000);
+            rc = setUp(why);
+        } else {
+            why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        }
+        const OpenFailure failure = classify(rc);
+        if (failure != OpenFailure::None) close();
+        return failure;
+    }
+
+    // Journal mode, integrity check, table and statements; an SQLite result code.
+    int setUp(std::string& why) {
+        auto step = [&](const char* sql, std::string* firstText) {
+            sqlite3_stmt* s = nullptr;
+            int rc = sqlite3_prepare_v2(db_, sql, -1, &s, nullptr);
+            if (rc == SQLITE_OK) {
+                rc = sqlite3_step(s);
+                if (rc == SQLITE_ROW && firstText) {
+                    const unsigned char* t = sqlite3_column_text(s, 0);
+                    *firstText = t ? reinterpret_cast<const char*>(t) : "";
+                }
+                rc = (rc == SQLITE_ROW || rc == SQLITE_DONE) ? SQLITE_OK : rc;
+            }
+            if (rc != SQLITE_OK) why = sqlite3_errmsg(db_);
+            sqlite3_finalize(s);
+            return rc;
+        };
+        std::string result;
+        if (int rc = step("PRAGMA journal_mode=WAL", &result); rc != SQLITE_OK) return rc;
+        if (int rc = step("PRAGMA synchronous=FULL", nullptr); rc != SQLITE_OK) return rc;
+        if (int rc = step("PRAGMA integrity_check(1)", &result); rc != SQLITE_OK) return rc;
+        if (result != "ok") {
+            why = "integrity check: " + result.substr(0, 200);
+            return SQLITE_CORRUPT;
+        }
+        if (int rc = step("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, "
+                          "value) WITHOUT ROWID",
+                          nullptr);
+            rc != SQLITE_OK)
+            return rc;
+        const std::pair<sqlite3_stmt**, const char*> statements[] = {
+            {&select_, "SELECT value FROM settings WHERE key = ?1"},
+            {&upsert_,
+             "INSERT INTO settings (key, value) VALUES (?1, ?2) "
+             "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+            {&erase_, "DELETE FROM settings WHERE key = ?1"},
+        };
+        for (const auto& [stmt, sql] : statements) {
+            if (int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+                rc != SQLITE_OK) {
+                why = sqlite3_errmsg(db_);
+                return rc;
+            }
+        }
+        return SQLITE_OK;
+    }
+
+    // Renames the file and its log out of the way; the new name, or "" when that failed.
+    static std::string moveAside(const std::string& file) {
+        std::string aside = file + ".damaged-" + utcStamp();
+        for (int n = 1; exists(aside) && n < 1000; ++n)
+            aside = file + ".damaged-" + utcStamp() + "-" + std::to_string(n);
+        if (::rename(file.c_str(), aside.c_str()) != 0) return {};
+        for (const char* suffix : {"-wal", "-journal"}) {
+            const std::string companion = file + suffix;
+            if (exists(companion)) ::rename(companion.c_str(), (aside + suffix).c_str());
+        }
+        ::unlink((file + "-shm").c_str());  // shared-memory index, rebuilt from the log
+        return aside;
+    }
+
+    void report(std::string text) {
+        if (handler_) {
+            handler_(text);
+        } else {
+            damage_ = std::move(text);
+        }
+    }
+
+    bool exec(const char* sql) {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        return fail(sqlite3_errmsg(db_));
+    }
+
+    bool fail(std::string why) {
+        lastError_ = std::move(why);
+        return false;
+    }
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* erase_ = nullptr;
+    std::unordered_map<std::string, Value> pending_;
+    std::string path_;
+    std::string lastError_;
+    std::optional<std::string> damage_;
+    std::function<void(const std::string&)> handler_;
+};
+
+// ---- public face ----------------------------------------------------------------------------
+
+SettingsStore& SettingsStore::shared() {
+    static SettingsStore instance(FileUtils::shared().writablePath());
+    return instance;
+}
+
+SettingsStore::SettingsStore(const std::string& directory) : impl_(std::make_unique<Impl>()) {
+    impl_->open(directory);
+}
+
+SettingsStore::~SettingsStore() {
+    impl_->flush();
+}
+
+bool SettingsStore::getBoolForKey(const std::string& key, bool fallback) {
+    return impl_->read(key).asBool(fallback);
+}
+int SettingsStore::getIntegerForKey(const std::string& key, int fallback) {
+    return impl_->read(key).asInt(fallback);
+}
+float SettingsStore::getFloatForKey(const std::string& key, float fallback) {
+    return impl_->read(key).asFloat(fallback);
+}
+double SettingsStore::getDoubleForKey(const std::string& key, double fallback) {
+    return impl_->read(key).asDouble(fallback);
+}
+std::string SettingsStore::getStringForKey(const std::string& key, const std::string& fallback) {
+    return impl_->read(key).asString(fallback);
+}
+
+// Values are normalised to what the database keeps, so a read before and after a flush agree.
+void SettingsStore::setBoolForKey(const std::string& key, bool value) {
+    impl_->write(key, Value(value ? 1 : 0));
+}
+void SettingsStore::setIntegerForKey(const std::string& key, int value) {
+    impl_->write(key, Value(value));
+}
+void SettingsStore::setFloatForKey(const std::string& key, float value) {
+    setDoubleForKey(key, static_cast<double>(value));
+}
+void SettingsStore::setDoubleForKey(const std::string& key, double value) {
+    // SQLite turns a NaN into NULL; as text it survives and still reads back as a NaN.
+    impl_->write(key, std::isnan(value) ? Value("nan") : Value(value));
+}
+void SettingsStore::setStringForKey(const std::string& key, const std::string& value) {
+    impl_->write(key, Value(value));
+}
+
+bool SettingsStore::hasKey(const std::string& key) {
+    return !impl_->read(key).isNull();
+}
+void SettingsStore::removeKey(const std::string& key) {
+    impl_->write(key, Value());
+}
+
+bool SettingsStore::flush() {
+    return impl_->flush();
+}
+
+bool SettingsStore::reopen(const std::string& directory) {
+    impl_->flush();
+    return impl_->open(directory);
+}
+
+const std::string& SettingsStore::path() const {
+    return impl_->path();
+}
+const std::string& SettingsStore::lastError() const {
+    return impl_->lastError();
+}
+
+void SettingsStore::setDamageHandler(std::function<void(const std::string&)> handler) {
+    impl_->setDamageHandler(std::move(handler));
+}
+std::optional<std::string> SettingsStore::takeDamageReport() {
+    return impl_->takeDamageReport();
+}
+
+}  // namespace engine
