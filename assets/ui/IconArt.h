@@ -1,0 +1,20 @@
+#pragma once
+
+// Layers of the rounded picture icons: the mask, the shadow frame drawn over the masked picture,
+// and the title plate. They share one corner radius so the layers line up.
+
+#include "assets/ui/UiKit.h"
+
+namespace assets::ui {
+
+// White rounded square filling the whole frame (opaque inside, transparent outside).
+DrawFn iconMask(double cornerFraction);
+
+// Soft shadow around a centred rounded square of pictureWidth, with a light rim; transparent
+// over the picture itself.
+DrawFn iconShadow(double pictureWidth, double cornerFraction);
+
+// A plate under the picture's lower edge: straight top, corners rounded like the picture's.
+DrawFn titlePlate(Rgba colour, double cornerRadius);
+
+}  // namespace assets::ui
