@@ -12,6 +12,7 @@
 #include "assets/data/Fonts.h"
 #include "assets/data/SampleContent.h"
 #include "assets/data/SoundBank.h"
+#include "assets/data/SoundSheet.h"
 #include "assets/data/StringTables.h"
 
 namespace {
@@ -62,7 +63,9 @@ int main(int argc, char** argv) {
         using namespace assets::data;
         writeStringTables(readStringSource(o.source + "/strings.json"), o.out);
         writeFonts(o.out);
-        writeSounds(renderSoundBank(), o.out);
+        const auto sounds = renderSoundBank();
+        writeSounds(sounds, o.out);
+        if (!o.contact.empty()) writeSoundSheet(sounds, o.contact + "/data-2.png");
         writeSampleContent(readCatalogueSource(o.source + "/categories.json"), o.out, o.contact);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mivo_asset_data: %s\n", e.what());
