@@ -181,6 +181,37 @@ void ridgePath(cairo_t* cr, Rng& rng, double baseY, double amplitude, double rou
     cairo_close_path(cr);
 }
 
+void cloud(cairo_t* cr, Rng& rng, double x, double y, double w, Rgb tint, double alpha) {
+    const int puffs = rng.range(5, 8);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < puffs; ++i) {
+            const double px = x + (i - puffs / 2.0) * w / puffs + rng.uniform(-6, 6);
+            const double r = w / puffs * rng.uniform(0.9, 1.6);
+            const double py = y - r * 0.3 + rng.uniform(-6, 6);
+            if (pass == 0) {
+                setColor(cr, darken(tint, 0.15), 0.55 * alpha);
+                circlePath(cr, px + 3, py + 5, r);
+            } else {
+                setColor(cr, tint, 0.85 * alpha);
+                circlePath(cr, px, py, r);
+            }
+            cairo_fill(cr);
+        }
+    }
+}
+
+void skyClouds(cairo_t* cr, Rng& rng, double y0, double y1, Rgb tint, double alpha) {
+    // One small cloud per block of sky, so no stretch of it is left plain.
+    constexpr double kBlockW = 110, kBlockH = 70;
+    for (double y = y0; y < y1; y += kBlockH) {
+        for (double x = -kBlockW / 2; x < kUnits; x += kBlockW) {
+            if (rng.chance(0.2)) continue;
+            cloud(cr, rng, x + rng.uniform(0, kBlockW), y + rng.uniform(0, kBlockH),
+                  rng.uniform(25, 70), tint, alpha * rng.uniform(0.5, 1));
+        }
+    }
+}
+
 void addGrain(cairo_surface_t* surface, uint64_t seed, int amount) {
     cairo_surface_flush(surface);
     const int w = cairo_image_surface_get_width(surface);

@@ -60,6 +60,11 @@ void leafPath(cairo_t* cr, double x, double y, double len, double wid, double an
 // closes along the bottom edge.
 void ridgePath(cairo_t* cr, Rng& rng, double baseY, double amplitude, double roughness);
 
+// A puffy cloud of overlapping circles, about w wide, centred at (x, y).
+void cloud(cairo_t* cr, Rng& rng, double x, double y, double w, Rgb tint, double alpha = 1.0);
+// Small clouds spread evenly over the band y0..y1.
+void skyClouds(cairo_t* cr, Rng& rng, double y0, double y1, Rgb tint, double alpha);
+
 // Per-pixel film grain (+-amount on every channel), so no region of a picture is perfectly flat.
 void addGrain(cairo_surface_t* surface, uint64_t seed, int amount);
 

@@ -8,25 +8,6 @@ namespace assets::pic {
 
 namespace {
 
-void cloud(cairo_t* cr, Rng& rng, double x, double y, double w, Rgb tint) {
-    const int puffs = rng.range(5, 8);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int i = 0; i < puffs; ++i) {
-            const double px = x + (i - puffs / 2.0) * w / puffs + rng.uniform(-6, 6);
-            const double r = w / puffs * rng.uniform(0.9, 1.6);
-            const double py = y - r * 0.3 + rng.uniform(-6, 6);
-            if (pass == 0) {
-                setColor(cr, darken(tint, 0.15), 0.55);
-                circlePath(cr, px + 3, py + 5, r);
-            } else {
-                setColor(cr, tint, 0.85);
-                circlePath(cr, px, py, r);
-            }
-            cairo_fill(cr);
-        }
-    }
-}
-
 void pineTree(cairo_t* cr, double x, double y, double h, Rgb c) {
     setColor(cr, hex(0x5A3A28));
     cairo_rectangle(cr, x - h * 0.04, y - h * 0.2, h * 0.08, h * 0.2);
@@ -162,10 +143,12 @@ void drawLandscape(cairo_t* cr, Rng& rng) {
     };
     verticalGradient(cr, 0, 0, kUnits, horizon + 40, skies[mood]);
     // Painterly streaks keep the sky lively across its whole width.
-    for (int i = 0; i < 90; ++i) {
+    const double streakHue = mood == 0 ? 205 : (mood == 1 ? 345 : 280);
+    for (int i = 0; i < 260; ++i) {
         const double y = rng.uniform(0, horizon);
-        setColor(cr, hsv(mood == 0 ? 200 : 20 + rng.uniform(-30, 30), 0.3, 1), 0.12);
-        ellipsePath(cr, rng.uniform(0, kUnits), y, rng.uniform(30, 110), rng.uniform(2, 6), 0);
+        setColor(cr, hsv(streakHue + rng.uniform(-45, 45), rng.uniform(0.1, 0.5), 1),
+                 rng.uniform(0.12, 0.3));
+        ellipsePath(cr, rng.uniform(0, kUnits), y, rng.uniform(25, 120), rng.uniform(2, 7), 0);
         cairo_fill(cr);
     }
     const double sunX = rng.uniform(80, 520), sunY = rng.uniform(60, horizon - 60);
@@ -174,14 +157,15 @@ void drawLandscape(cairo_t* cr, Rng& rng) {
     circlePath(cr, sunX, sunY, rng.uniform(24, 36));
     cairo_fill(cr);
     const Rgb cloudTint = mood == 0 ? hex(0xFFFFFF) : hex(0xFFE1D6);
-    const int clouds = rng.range(6, 10);
+    const int clouds = rng.range(9, 14);
     for (int i = 0; i < clouds; ++i) {
-        cloud(cr, rng, rng.uniform(0, kUnits), rng.uniform(30, horizon - 40), rng.uniform(70, 150),
+        cloud(cr, rng, rng.uniform(0, kUnits), rng.uniform(20, horizon - 40), rng.uniform(40, 150),
               cloudTint);
     }
+    skyClouds(cr, rng, 0, horizon - 60, cloudTint, 0.75);
     setColor(cr, hex(0x3D3551), 0.8);
     cairo_set_line_width(cr, 1.8);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 18; ++i) {
         const double bx = rng.uniform(20, 580), by = rng.uniform(30, horizon - 40),
                      s = rng.uniform(4, 9);
         cairo_move_to(cr, bx - s, by - s * 0.4);
@@ -195,14 +179,14 @@ void drawLandscape(cairo_t* cr, Rng& rng) {
     for (int layer = 0; layer < 4; ++layer) {
         const double t = layer / 3.0;
         const Rgb c = hsv(mountainHue - t * 60, 0.25 + 0.35 * t, 0.85 - 0.35 * t);
-        ridgePath(cr, rng, horizon - 70 + layer * 35, 45 - layer * 6, 1.5 + layer);
+        ridgePath(cr, rng, horizon - 70 + layer * 35, 45 - layer * 6, 0.8 + 0.4 * layer);
         setColor(cr, c);
         cairo_fill_preserve(cr);
         cairo_save(cr);
         cairo_clip(cr);
-        for (int i = 0; i < 140; ++i) {  // rock strokes
+        for (int i = 0; i < 320; ++i) {  // rock strokes
             const double x = rng.uniform(0, kUnits), y = rng.uniform(horizon - 140, horizon + 100);
-            setColor(cr, rng.chance(0.5) ? lighten(c, 0.25) : darken(c, 0.2), 0.35);
+            setColor(cr, rng.chance(0.5) ? lighten(c, 0.3) : darken(c, 0.25), 0.45);
             cairo_set_line_width(cr, rng.uniform(1.5, 3));
             cairo_move_to(cr, x, y);
             cairo_rel_line_to(cr, rng.uniform(-14, 14), rng.uniform(8, 22));
@@ -220,8 +204,8 @@ void drawLandscape(cairo_t* cr, Rng& rng) {
         cairo_fill_preserve(cr);
         cairo_save(cr);
         cairo_clip(cr);
-        for (int i = 0; i < 160; ++i) {
-            setColor(cr, jitter(rng, hillHue - layer * 15, 20, 0.4, 0.7, 0.4, 0.8), 0.3);
+        for (int i = 0; i < 420; ++i) {
+            setColor(cr, jitter(rng, hillHue - layer * 15, 25, 0.35, 0.75, 0.35, 0.9), 0.45);
             ellipsePath(cr, rng.uniform(0, kUnits), rng.uniform(base - 30, kUnits),
                         rng.uniform(6, 20), rng.uniform(2, 5), rng.uniform(-0.3, 0.3));
             cairo_fill(cr);
@@ -269,10 +253,10 @@ void drawFlowers(cairo_t* cr, Rng& rng) {
         const double hue = rng.chance(0.5) ? hueA : hueB;
         const Rgb petal = jitter(rng, hue, 20, 0.45, 0.9, 0.85, 1.0);
         const Rgb heart = rng.chance(0.7) ? hex(0xFFC93C) : hsv(hue + 180, 0.6, 0.6);
-        flower(cr, rng, rng.uniform(0, kUnits), rng.uniform(0, kUnits), rng.uniform(18, 55), petal,
+        flower(cr, rng, rng.uniform(0, kUnits), rng.uniform(0, kUnits), rng.uniform(18, 46), petal,
                heart);
     }
-    sprinkle(cr, rng, 180, 1.5, 4, hueA + 90, 180, 0.8);
+    sprinkle(cr, rng, 450, 1.5, 4, hueA + 90, 180, 0.8);
 }
 
 void drawOcean(cairo_t* cr, Rng& rng) {
@@ -334,10 +318,25 @@ void drawOcean(cairo_t* cr, Rng& rng) {
         }
         cairo_stroke(cr);
     }
-    const int school = rng.range(22, 36);
-    for (int i = 0; i < school; ++i) {
-        fish(cr, rng, rng.uniform(0, kUnits), rng.uniform(30, 540), rng.uniform(28, 70),
-             rng.uniform(-0.3, 0.3));
+    cairo_set_line_width(cr, 1.2);
+    for (int i = 0; i < 320; ++i) {  // caustics: wavy threads of light
+        const double x = rng.uniform(-20, kUnits), y = rng.uniform(0, 520), l = rng.uniform(20, 60);
+        setColor(cr, hex(0xFFFFFF), rng.uniform(0.1, 0.3));
+        cairo_move_to(cr, x, y);
+        cairo_rel_curve_to(cr, l * 0.3, -6, l * 0.6, 6, l, rng.uniform(-4, 4));
+        cairo_stroke(cr);
+    }
+    sprinkle(cr, rng, 350, 0.8, 2.2, waterHue - 40, 60, 0.5);
+    // A fish or two in every part of the water, on a jittered grid, then a few big ones.
+    for (double y = 20; y < 520; y += 80) {
+        for (double x = 0; x < kUnits; x += 85) {
+            fish(cr, rng, x + rng.uniform(0, 85), y + rng.uniform(0, 80), rng.uniform(24, 50),
+                 rng.uniform(-0.3, 0.3));
+        }
+    }
+    for (int i = 0; i < 6; ++i) {
+        fish(cr, rng, rng.uniform(0, kUnits), rng.uniform(30, 540), rng.uniform(60, 90),
+             rng.uniform(-0.2, 0.2));
     }
     cairo_set_line_width(cr, 1.5);
     for (int i = 0; i < 90; ++i) {  // bubbles
@@ -374,13 +373,21 @@ void drawAutumn(cairo_t* cr, Rng& rng) {
                 cairo_stroke(cr);
             }
         }
-        for (int i = 0; i < 30; ++i) {
+        for (int i = 0; i < 42; ++i) {
             const Rgb c = jitter(rng, rng.uniform(5, 45), 8, 0.6, 0.95, row == 0 ? 0.8 : 0.6, 1.0);
             setColor(cr, c, row == 0 ? 0.6 : 0.85);
             blobPath(cr, rng, rng.uniform(0, kUnits), rng.uniform(-20, 230 + row * 40),
                      rng.uniform(40, 80), 0.25);
             cairo_fill(cr);
         }
+    }
+    // Leaves within the crowns, so no crown is one flat colour.
+    for (int i = 0; i < 900; ++i) {
+        const double len = rng.uniform(6, 14);
+        leafPath(cr, rng.uniform(-10, 610), rng.uniform(-10, 300), len, len * 0.35,
+                 rng.uniform(0, 2 * M_PI));
+        setColor(cr, jitter(rng, rng.uniform(0, 50), 5, 0.5, 1.0, 0.5, 1.0), 0.7);
+        cairo_fill(cr);
     }
     // Leaf litter on the ground and leaves drifting down everywhere.
     ridgePath(cr, rng, 500, 15, 1.0);

@@ -51,8 +51,9 @@ void building(cairo_t* cr, Rng& rng, double x, double w, double top, double grou
     for (double y = top + 8; y + ch < ground - 6; y += ch + 6) {
         for (int c = 0; c < cols; ++c) {
             const bool lit = rng.chance(litChance);
-            setColor(cr, lit ? jitter(rng, 45, 10, 0.4, 0.8, 0.95, 1) : darken(wall, 0.35),
-                     lit ? 0.95 : 0.8);
+            const Rgb glowColour = rng.chance(0.8) ? jitter(rng, 45, 12, 0.4, 0.8, 0.9, 1)
+                                                   : jitter(rng, 185, 20, 0.3, 0.6, 0.9, 1);
+            setColor(cr, lit ? glowColour : darken(wall, 0.35), lit ? 0.95 : 0.8);
             cairo_rectangle(cr, x + gap + c * (cw + gap), y, cw, ch);
             cairo_fill(cr);
         }
@@ -104,16 +105,18 @@ void drawCityscape(cairo_t* cr, Rng& rng) {
     const Stops sky = night ? Stops{{0, hex(0x1B1840)}, {0.7, hex(0x3D3551)}, {1, hex(0x7E5AA6)}}
                             : Stops{{0, hex(0x7E5AA6)}, {0.5, hex(0xFF7A9A)}, {1, hex(0xFFC93C)}};
     verticalGradient(cr, 0, 0, kUnits, waterline, sky);
-    stars(cr, rng, night ? 220 : 60, waterline - 100);
+    stars(cr, rng, night ? 260 : 140, waterline - 100);
+    skyClouds(cr, rng, 0, waterline - 150, night ? hex(0x6C5BA8) : hex(0xFFD1DC), 0.6);
     const double moonX = rng.uniform(80, 520), moonY = rng.uniform(50, 150);
     glow(cr, moonX, moonY, 90, hex(0xFFF8EE), 0.5);
     setColor(cr, night ? hex(0xFFF8EE) : hex(0xFFE08A));
     circlePath(cr, moonX, moonY, 26);
     cairo_fill(cr);
-    for (int i = 0; i < 40; ++i) {  // thin haze streaks
-        setColor(cr, hex(0xFFB88C), night ? 0.06 : 0.14);
-        ellipsePath(cr, rng.uniform(0, kUnits), rng.uniform(150, waterline), rng.uniform(40, 120),
-                    rng.uniform(2, 5), 0);
+    for (int i = 0; i < 220; ++i) {  // thin cloud streaks catching the light
+        setColor(cr, hsv(rng.uniform(300, 400), rng.uniform(0.2, 0.6), 1),
+                 rng.uniform(0.08, night ? 0.2 : 0.3));
+        ellipsePath(cr, rng.uniform(0, kUnits), rng.uniform(0, waterline), rng.uniform(30, 120),
+                    rng.uniform(2, 6), 0);
         cairo_fill(cr);
     }
     const double wallHue = rng.uniform(200, 300);
@@ -122,7 +125,7 @@ void drawCityscape(cairo_t* cr, Rng& rng) {
         while (x < kUnits) {
             const double w = rng.uniform(34, 70);
             const double h = rng.uniform(90, 250) - row * 45;
-            const Rgb wall = hsv(wallHue + rng.uniform(-40, 40) + row * 20,
+            const Rgb wall = hsv(wallHue + rng.uniform(-70, 70) + row * 20,
                                  0.25 + row * 0.15 + rng.uniform(0, 0.15),
                                  0.6 - row * 0.12 + rng.uniform(-0.05, 0.1));
             building(cr, rng, x, w, waterline - h - (2 - row) * 25, waterline, wall,
@@ -153,7 +156,7 @@ void drawCityscape(cairo_t* cr, Rng& rng) {
     cairo_paint_with_alpha(cr, 0.55);
     cairo_surface_destroy(copy);
     cairo_restore(cr);
-    for (int i = 0; i < 160; ++i) {
+    for (int i = 0; i < 320; ++i) {
         const double y = rng.uniform(waterline, kUnits);
         setColor(cr, rng.chance(0.5) ? hex(0xFFF8EE) : hsv(wallHue, 0.6, 0.2),
                  rng.uniform(0.15, 0.4));
@@ -174,7 +177,7 @@ void drawSpace(cairo_t* cr, Rng& rng) {
     verticalGradient(cr, 0, 0, kUnits, kUnits,
                      {{0, hex(0x141233)}, {0.5, hex(0x2B2158)}, {1, hex(0x0E1A3A)}});
     const double hue = rng.uniform(0, 360);
-    for (int i = 0; i < 45; ++i) {  // nebula clouds
+    for (int i = 0; i < 70; ++i) {  // nebula clouds
         glow(cr, rng.uniform(-50, 650), rng.uniform(-50, 650), rng.uniform(60, 180),
              hsv(hue + rng.uniform(-70, 70), 0.7, 1), rng.uniform(0.12, 0.3));
     }

@@ -14,8 +14,8 @@ std::vector<Rgb> palette(Rng& rng, int count) {
     std::vector<Rgb> out;
     const double base = rng.uniform(0, 360), step = rng.uniform(25, 75);
     for (int i = 0; i < count; ++i) {
-        out.push_back(hsv(base + i * step + rng.uniform(-8, 8), rng.uniform(0.45, 0.85),
-                          rng.uniform(0.7, 1.0)));
+        out.push_back(hsv(base + i * step + rng.uniform(-8, 8), rng.uniform(0.4, 0.75),
+                          rng.uniform(0.7, 0.95)));
     }
     out.push_back(hex(0xFFF8EE));
     out.push_back(hex(0x3D3551));
@@ -87,6 +87,17 @@ void tileMotif(cairo_t* cr, Rng& rng, const std::vector<Rgb>& pal) {
     setColor(cr, pick(rng, pal));
     circlePath(cr, rng.uniform(0.3, 0.7), rng.uniform(0.3, 0.7), rng.uniform(0.04, 0.1));
     cairo_fill(cr);
+    // A thin inset line and a glaze gradient, as on glazed ceramic tiles.
+    roundedRectPath(cr, 0.1, 0.1, 0.8, 0.8, 0.1);
+    setColor(cr, hex(0xFFF8EE), 0.35);
+    cairo_set_line_width(cr, 0.025);
+    cairo_stroke(cr);
+    cairo_pattern_t* glaze = cairo_pattern_create_linear(0, 0, 1, 1);
+    cairo_pattern_add_color_stop_rgba(glaze, 0, 1, 1, 1, 0.25);
+    cairo_pattern_add_color_stop_rgba(glaze, 1, 0, 0, 0, 0.15);
+    cairo_set_source(cr, glaze);
+    cairo_paint(cr);
+    cairo_pattern_destroy(glaze);
 }
 
 void donut(cairo_t* cr, Rng& rng, double x, double y, double r) {
@@ -263,9 +274,9 @@ void drawMosaic(cairo_t* cr, Rng& rng) {
     const auto pal = palette(rng, 5);
     setColor(cr, hex(0xFFF8EE));
     cairo_paint(cr);
-    const int cells = rng.range(8, 12);
-    const double step = kUnits / cells, grout = step * 0.06;
     const bool diagonal = rng.chance(0.3);
+    const int cells = rng.range(diagonal ? 10 : 8, diagonal ? 13 : 12);
+    const double step = kUnits / cells, grout = step * 0.06;
     cairo_save(cr);
     if (diagonal) {
         cairo_translate(cr, kUnits / 2, kUnits / 2);
@@ -340,7 +351,7 @@ void drawAbstract(cairo_t* cr, Rng& rng) {
         }
         cairo_stroke(cr);
     }
-    for (int i = 0; i < 220; ++i) {  // confetti
+    for (int i = 0; i < 700; ++i) {  // confetti
         setColor(cr, pick(rng, pal));
         const double x = rng.uniform(0, kUnits), y = rng.uniform(0, kUnits), s = rng.uniform(3, 8);
         if (rng.chance(0.5))
@@ -355,22 +366,27 @@ void drawSweets(cairo_t* cr, Rng& rng) {
     const Rgb cloth = hsv(rng.uniform(0, 360), 0.45, 0.95);
     setColor(cr, hex(0xFFF8EE));
     cairo_paint(cr);
-    const double check = rng.uniform(30, 50);
-    setColor(cr, cloth, 0.45);
-    for (double p = 0; p < kUnits; p += 2 * check) {  // gingham
-        cairo_rectangle(cr, p, 0, check, kUnits);
-        cairo_rectangle(cr, 0, p, kUnits, check);
+    const double check = rng.uniform(26, 40);
+    for (int pass = 0; pass < 2; ++pass) {  // gingham: the crossings come out darker
+        setColor(cr, cloth, 0.4);
+        for (double p = 0; p < kUnits; p += 2 * check) {
+            if (pass == 0)
+                cairo_rectangle(cr, p, 0, check, kUnits);
+            else
+                cairo_rectangle(cr, 0, p, kUnits, check);
+        }
+        cairo_fill(cr);
     }
-    cairo_fill(cr);
-    sprinkle(cr, rng, 120, 1.5, 3, rng.uniform(0, 360), 180, 0.7);
+    sprinkle(cr, rng, 500, 1.5, 3.5, rng.uniform(0, 360), 180, 0.8);
     // Sweets on a jittered grid so every part of the table has something on it.
-    const int grid = 5;
+    const int grid = 6;
     const double cell = kUnits / grid;
-    for (int layer = 0; layer < 2; ++layer) {
+    for (int layer = 0; layer < 3; ++layer) {
         for (int i = 0; i < grid * grid; ++i) {
-            const double x = (i % grid + rng.uniform(0.2, 0.8)) * cell + layer * cell / 2;
-            const double y = (i / grid + rng.uniform(0.2, 0.8)) * cell + layer * cell / 2;
-            const double r = rng.uniform(22, 42) * (layer ? 0.7 : 1.0);
+            const double shift = layer == 1 ? cell / 2 : 0;
+            const double x = (i % grid + rng.uniform(0.15, 0.85)) * cell + shift;
+            const double y = (i / grid + rng.uniform(0.15, 0.85)) * cell + shift;
+            const double r = rng.uniform(26, 44) * (layer == 0 ? 1.0 : 0.7);
             switch (rng.range(0, 3)) {
                 case 0:
                     donut(cr, rng, x, y, r);
@@ -391,9 +407,19 @@ void drawSweets(cairo_t* cr, Rng& rng) {
 
 void drawAnimals(cairo_t* cr, Rng& rng) {
     const auto pal = palette(rng, 4);
-    const Rgb bg = lighten(pal[0], 0.55);
-    setColor(cr, bg);
+    // A diagonal wash, so the background changes colour from corner to corner.
+    cairo_pattern_t* wash = cairo_pattern_create_linear(0, 0, kUnits, kUnits);
+    const Rgb from = lighten(pal[0], 0.45), to = lighten(pal[2], 0.3);
+    cairo_pattern_add_color_stop_rgb(wash, 0, from.r, from.g, from.b);
+    cairo_pattern_add_color_stop_rgb(wash, 1, to.r, to.g, to.b);
+    cairo_set_source(cr, wash);
     cairo_paint(cr);
+    cairo_pattern_destroy(wash);
+    for (int i = 0; i < 90; ++i) {  // polka dots
+        setColor(cr, hex(0xFFF8EE), rng.uniform(0.25, 0.5));
+        circlePath(cr, rng.uniform(0, kUnits), rng.uniform(0, kUnits), rng.uniform(6, 16));
+        cairo_fill(cr);
+    }
     for (int i = 0; i < 16; ++i) {  // soft diagonal stripes
         setColor(cr, lighten(pal[1], 0.4), 0.5);
         cairo_move_to(cr, i * 80 - 600, 0);
@@ -403,7 +429,7 @@ void drawAnimals(cairo_t* cr, Rng& rng) {
         cairo_close_path(cr);
         cairo_fill(cr);
     }
-    for (int i = 0; i < 120; ++i) {  // hearts and stars between the animals
+    for (int i = 0; i < 260; ++i) {  // hearts and stars between the animals
         const double x = rng.uniform(0, kUnits), y = rng.uniform(0, kUnits), s = rng.uniform(4, 10);
         setColor(cr, pick(rng, pal), 0.8);
         if (rng.chance(0.5)) {

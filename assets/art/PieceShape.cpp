@@ -12,10 +12,10 @@ struct Key {
     double t, n, dt, dn;
 };
 constexpr Key kKeys[] = {
-    {-40, 0, 1, 0},
-    {-19, 16, 0.25, 1},
-    {-39, 52, 0, 1},
-    {0, 88, 1, 0},
+    {-46, 0, 1, 0},
+    {-22, 18, 0.25, 1},
+    {-44, 54, 0, 1},
+    {0, 90, 1, 0},
 };
 
 // The left half from the keys; the right half is its exact mirror, so the curve read backwards

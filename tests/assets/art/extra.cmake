@@ -1,0 +1,3 @@
+# The art tests decode the generated sheets and pictures and call the picture library directly.
+target_link_libraries(${MIVO_TEST_TARGET} PRIVATE mivo_asset_pictures PkgConfig::CAIRO
+                      PkgConfig::WEBP PkgConfig::PUGIXML)
