@@ -2,14 +2,6 @@
 
 namespace assets::ui {
 
-DrawFn iconMask(double cornerFraction) {
-    return [=](cairo_t* cr, double w, double h) {
-        roundedRect(cr, 0, 0, w, h, w * cornerFraction);
-        setSource(cr, palette::white);
-        cairo_fill(cr);
-    };
-}
-
 DrawFn iconShadow(double pictureWidth, double cornerFraction) {
     return [=](cairo_t* cr, double w, double h) {
         const double x = (w - pictureWidth) / 2, y = (h - pictureWidth) / 2;

@@ -1,14 +1,11 @@
 #pragma once
 
-// Layers of the rounded picture icons: the mask, the shadow frame drawn over the masked picture,
-// and the title plate. They share one corner radius so the layers line up.
+// Layers of the rounded picture icons drawn here: the shadow frame over the masked picture and the
+// title plate. Both follow the masks' corner radius so the layers line up.
 
 #include "assets/ui/UiKit.h"
 
 namespace assets::ui {
-
-// White rounded square filling the whole frame (opaque inside, transparent outside).
-DrawFn iconMask(double cornerFraction);
 
 // Soft shadow around a centred rounded square of pictureWidth, with a light rim; transparent
 // over the picture itself.

@@ -43,9 +43,10 @@ struct ImageSpec {
 };
 const std::vector<ImageSpec>& imageTable();
 
-// Rounded-square geometry shared by the masks, the shadow frames and the title plates, as a
-// fraction of the picture's width: the shadow must follow the mask's corners exactly.
-inline constexpr double kSmallIconCorner = 0.14;  // "mask/icon_mask.png", 172-unit pictures
-inline constexpr double kBigIconCorner = 0.11;    // "mask/icon_mask2.png", 254/258-unit pictures
+// Corner radius of the icon masks as a fraction of the picture's width. The masks themselves
+// ("mask/icon_mask.png" 48 and "mask/icon_mask2.png" 40 pixels of 300) come from the art
+// generator; the shadow frames and title plates drawn here must follow those corners exactly.
+inline constexpr double kSmallIconCorner = 48.0 / 300.0;  // 172-unit pictures
+inline constexpr double kBigIconCorner = 40.0 / 300.0;    // 254- and 258-unit pictures
 
 }  // namespace assets::ui

@@ -12,9 +12,6 @@ namespace {
 
 using namespace palette;
 
-// Thumbnails and masks are 300 pixels square whatever the density.
-constexpr double kThumbPixels = 300;
-
 // The dialog box is also stretched as a nine-slice (568 x 632), so its edges stay uniform.
 void dialogBox(cairo_t* cr, double w, double h) {
     const double x = 10, y = 8, bw = w - 20, bh = h - 22, r = 40;
@@ -84,25 +81,6 @@ void featuredStrip(cairo_t* cr, double w, double h) {
     cairo_fill(cr);
 }
 
-void placeHolder(cairo_t* cr, double w, double h) {
-    roundedRect(cr, 0, 0, w, h, w * kSmallIconCorner);
-    fillVertical(cr, 0, h, hex(0x39404D), hex(0x272C36));
-    cairo_new_path(cr);
-    drawGlyph(cr, Glyph::Piece, w / 2, h / 2, w * 0.42, hex(0x4C5566));
-}
-
-void missingPicture(cairo_t* cr, double w, double h) {
-    cairo_rectangle(cr, 0, 0, w, h);
-    fillVertical(cr, 0, h, cloud, hex(0xFFE0CC));
-    cairo_new_path(cr);
-    drawGlyph(cr, Glyph::Photo, w / 2, h * 0.46, w * 0.5, withAlpha(inkSoft, 0.55));
-    cairo_save(cr);
-    cairo_translate(cr, w * 0.62, h * 0.58);
-    badge(cr, w * 0.22, w * 0.22, berry);
-    drawGlyph(cr, Glyph::Cross, w * 0.11, w * 0.11, w * 0.11, white);
-    cairo_restore(cr);
-}
-
 // A soft white dot with a four-point sparkle; the particle colours tint it.
 void sparkle(cairo_t* cr, double w, double h) {
     cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, w / 2);
@@ -125,10 +103,6 @@ std::vector<ImageSpec> buildImages() {
         // The big icons and rounded puzzle sprites: a 258-unit picture on a 315-unit canvas.
         {"icon_drop_shadow.png", true, 315, 315, png, iconShadow(258, kBigIconCorner)},
         {"featured_bg.webp", true, 640, 290, webp, featuredStrip},
-        {"mask/icon_mask.png", false, kThumbPixels, kThumbPixels, png, iconMask(kSmallIconCorner)},
-        {"mask/icon_mask2.png", false, kThumbPixels, kThumbPixels, png, iconMask(kBigIconCorner)},
-        {"puzzles/place_holder.png", false, kThumbPixels, kThumbPixels, png, placeHolder},
-        {"puzzles/not_exist.webp", false, kThumbPixels, kThumbPixels, webp, missingPicture},
         {"animations/star_particle.png", false, 32, 32, png, sparkle},
     };
 }

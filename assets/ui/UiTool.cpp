@@ -2,8 +2,8 @@
 //   <out>/<density>/splash-screen.png|plist, game-1.png|plist, game-2.png|plist
 //   <out>/<density>/dialog_box.png, preview_drop_shadow.png, icon_drop_shadow.png,
 //                   featured_bg.webp
-//   <out>/mask/icon_mask.png, mask/icon_mask2.png, puzzles/place_holder.png,
-//   <out>/puzzles/not_exist.webp, animations/star_trail.plist, animations/star_particle.png
+//   <out>/animations/star_trail.plist, animations/star_particle.png
+// (the 300-pixel icon masks and thumbnail place-holders come from the art generator)
 // and, with --contact DIR, overview pages of everything at density w640.
 
 #include <fstream>

@@ -400,8 +400,7 @@ TEST(UiAssets, GenerationIsDeterministic) {
         EXPECT_FALSE(again.empty()) << file;
         EXPECT_TRUE(again == readAll(kResources / density / file)) << file << " differs";
     }
-    for (const char* file :
-         {"mask/icon_mask.png", "puzzles/not_exist.webp", "animations/star_trail.plist"})
+    for (const char* file : {"animations/star_trail.plist", "animations/star_particle.png"})
         EXPECT_TRUE(readAll(out / file) == readAll(kResources / file)) << file << " differs";
     fs::remove_all(out);
 }
