@@ -40,6 +40,16 @@ std::string schemeOf(std::string_view url) {
     return scheme;
 }
 
+// "scheme://authority" of `url`, lower-cased; enough to group requests by server.
+std::string originOf(std::string_view url, const std::string& scheme) {
+    const auto start = scheme.size() + 3;
+    const auto end = url.find_first_of("/?#", start);
+    std::string origin = scheme + "://" + std::string(url.substr(start, end - start));
+    for (char& c : origin)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return origin;
+}
+
 // Why `url` is refused, or empty when it may be fetched.
 std::string refusalFor(const std::string& url, const std::string& scheme) {
     if (url.empty()) return "empty URL";
@@ -108,7 +118,8 @@ bool HttpClient::send(HttpRequest request) {
 
     if (!worker_) {
         worker_ = std::make_unique<detail::CurlWorker>(
-            kMaxParallel, [callbacks = callbacks_](std::uint64_t doneId, HttpResponse response) {
+            kMaxParallel, kMaxPerServer,
+            [callbacks = callbacks_](std::uint64_t doneId, HttpResponse response) {
                 Callbacks::post(callbacks, doneId, std::move(response));
             });
     }
@@ -117,6 +128,7 @@ bool HttpClient::send(HttpRequest request) {
     job.epoch = epoch_;
     job.url = std::move(request.url);
     job.tag = std::move(request.tag);
+    job.origin = originOf(job.url, scheme);
     job.isFile = scheme == "file";
     job.connectTimeout = clampTimeout(request.connectTimeout.value_or(connectTimeout_));
     job.readTimeout = clampTimeout(request.readTimeout.value_or(readTimeout_));

@@ -11,7 +11,8 @@
 // target (a scene, a layer) has died.
 //
 // Limits: only http, https and file URLs; redirects are followed to http/https only, at most 5;
-// at most kMaxParallel transfers at a time (the rest wait their turn); each body is capped
+// at most kMaxParallel transfers at a time and kMaxPerServer to one server (the rest wait their
+// turn, in order); each body is capped
 // (HttpRequest::maxBodyBytes). The read time-out counts time without any received byte, from the
 // moment the connection is up, so a slow but steady download never times out.
 
@@ -33,6 +34,7 @@ class CurlWorker;
 class HttpClient {
   public:
     static constexpr std::size_t kMaxParallel = 16;
+    static constexpr std::size_t kMaxPerServer = 6;
     static constexpr std::chrono::milliseconds kDefaultConnectTimeout{30'000};
     static constexpr std::chrono::milliseconds kDefaultReadTimeout{60'000};
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -137,8 +138,10 @@ struct CurlWorker::Transfer {
     }
 };
 
-CurlWorker::CurlWorker(std::size_t maxParallel, Deliver deliver)
-    : maxParallel_(std::max<std::size_t>(1, maxParallel)), deliver_(std::move(deliver)) {
+CurlWorker::CurlWorker(std::size_t maxParallel, std::size_t maxPerOrigin, Deliver deliver)
+    : maxParallel_(std::max<std::size_t>(1, maxParallel)),
+      maxPerOrigin_(std::max<std::size_t>(1, maxPerOrigin)),
+      deliver_(std::move(deliver)) {
     initCurlOnce();
     multi_ = curl_multi_init();
     if (multi_) thread_ = std::thread([this] { run(); });
@@ -179,7 +182,9 @@ void CurlWorker::run() {
     std::deque<TransferJob> waiting;
     std::vector<std::unique_ptr<Transfer>> active;
 
+    bool finishedAny = false;
     auto finish = [&](Transfer* t, HttpResponse response) {
+        finishedAny = true;
         curl_multi_remove_handle(multi_, t->easy);
         const auto id = t->job.id;
         std::erase_if(active, [t](const auto& p) { return p.get() == t; });
@@ -203,10 +208,17 @@ void CurlWorker::run() {
             return true;
         });
 
-        while (active.size() < maxParallel_ && !waiting.empty()) {
+        std::unordered_map<std::string, std::size_t> perOrigin;
+        for (const auto& t : active)
+            ++perOrigin[t->job.origin];
+        for (auto it = waiting.begin(); it != waiting.end() && active.size() < maxParallel_;) {
+            if (perOrigin[it->origin] >= maxPerOrigin_) {
+                ++it;
+                continue;
+            }
             auto t = std::make_unique<Transfer>();
-            t->job = std::move(waiting.front());
-            waiting.pop_front();
+            t->job = std::move(*it);
+            it = waiting.erase(it);
             if (!t->setUp() || curl_multi_add_handle(multi_, t->easy) != CURLM_OK) {
                 HttpResponse r;
                 r.tag = t->job.tag;
@@ -215,9 +227,11 @@ void CurlWorker::run() {
                 deliver_(t->job.id, std::move(r));
                 continue;
             }
+            ++perOrigin[t->job.origin];
             active.push_back(std::move(t));
         }
 
+        finishedAny = false;
         int running = 0;
         curl_multi_perform(multi_, &running);
 
@@ -240,8 +254,8 @@ void CurlWorker::run() {
         }
 
         int waitMs = kIdlePollMs;
-        if (!waiting.empty() && active.size() < maxParallel_)
-            waitMs = 0;
+        if (finishedAny && !waiting.empty())
+            waitMs = 0;  // a slot came free: start the next transfer at once
         else if (!active.empty())
             waitMs = static_cast<int>(kTimeoutCheckInterval.count());
         curl_multi_poll(multi_, nullptr, 0, waitMs, nullptr);

@@ -26,6 +26,8 @@ struct TransferJob {
     std::uint64_t epoch = 0;
     std::string url;
     std::string tag;
+    // Scheme and authority ("http://host:port"), for the per-host connection limit.
+    std::string origin;
     bool isFile = false;
     std::chrono::milliseconds connectTimeout{0};
     std::chrono::milliseconds readTimeout{0};
@@ -36,7 +38,9 @@ class CurlWorker {
   public:
     using Deliver = std::function<void(std::uint64_t id, HttpResponse response)>;
 
-    CurlWorker(std::size_t maxParallel, Deliver deliver);
+    // At most `maxParallel` transfers run at once, and at most `maxPerOrigin` to one server; the
+    // rest wait in the order they were submitted.
+    CurlWorker(std::size_t maxParallel, std::size_t maxPerOrigin, Deliver deliver);
     // Stops the thread and abandons unfinished transfers without delivering them.
     ~CurlWorker();
     CurlWorker(const CurlWorker&) = delete;
@@ -54,6 +58,7 @@ class CurlWorker {
     void run();
 
     const std::size_t maxParallel_;
+    const std::size_t maxPerOrigin_;
     const Deliver deliver_;
     CURLM* multi_ = nullptr;
 

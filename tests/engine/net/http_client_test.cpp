@@ -89,6 +89,16 @@ class HttpClientTest : public ::testing::Test {
                                                  return sink.write(block.data(), block.size());
                                              });
         });
+        // Counts how many requests it serves at the same time.
+        server_.Get("/busy", [this](const httplib::Request&, httplib::Response& res) {
+            const int now = ++busy_;
+            int seen = maxBusy_.load();
+            while (now > seen && !maxBusy_.compare_exchange_weak(seen, now)) {
+            }
+            std::this_thread::sleep_for(60ms);
+            --busy_;
+            res.set_content("done", "text/plain");
+        });
         server_.Get("/sized/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(std::string(std::stoul(req.matches[1]), 'y'), "text/plain");
         });
@@ -178,6 +188,8 @@ class HttpClientTest : public ::testing::Test {
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
+    std::atomic<int> busy_{0};
+    std::atomic<int> maxBusy_{0};
     HttpClient client_;
 };
 
@@ -295,6 +307,16 @@ TEST_F(HttpClientTest, ManyParallelRequestsEachAnswerOnceWithTheirOwnTag) {
         EXPECT_EQ(answers[i].body, bytesOf("item-" + std::to_string(i)));
     }
     EXPECT_EQ(client_.pendingCount(), 0u);
+}
+
+TEST_F(HttpClientTest, TransfersToOneServerRunInParallelUpToTheLimit) {
+    std::vector<HttpRequest> requests;
+    for (int i = 0; i < 20; ++i)
+        requests.push_back(get(url("/busy")));
+    for (const auto& r : fetch(std::move(requests)))
+        EXPECT_TRUE(r.succeeded) << r.error;
+    EXPECT_GT(maxBusy_.load(), 1);
+    EXPECT_LE(maxBusy_.load(), static_cast<int>(HttpClient::kMaxPerServer));
 }
 
 TEST_F(HttpClientTest, ResponsesWaitForTheMainLoop) {
