@@ -1,29 +1,25 @@
 #include "DataFiles.h"
 
-#include <pugixml.hpp>
+#include "engine/io/PropertyList.h"
 
 namespace datatest {
 
 std::map<std::string, std::string> readStringPlist(const std::string& path) {
+    // Read with the engine's own reader, as the game reads the tables.
     std::map<std::string, std::string> out;
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_file(path.c_str());
-    if (!parsed) {
-        ADD_FAILURE() << path << ": " << parsed.description();
+    if (!exists(path)) {
+        ADD_FAILURE() << "missing " << path;
         return out;
     }
-    const pugi::xml_node dict = doc.child("plist").child("dict");
-    if (!dict) ADD_FAILURE() << path << ": no top-level dict";
-    for (pugi::xml_node key = dict.first_child(); key; key = key.next_sibling()) {
-        const pugi::xml_node value = key.next_sibling();
-        if (std::string(key.name()) != "key" || !value || std::string(value.name()) != "string") {
-            ADD_FAILURE() << path << ": expected <key> then <string> near '" << key.text().get()
-                          << "'";
-            break;
-        }
-        if (!out.emplace(key.text().get(), value.text().get()).second)
-            ADD_FAILURE() << path << ": key '" << key.text().get() << "' twice";
-        key = value;
+    std::string error;
+    const auto root = engine::PropertyList::parse(assets::data::readWholeFile(path), &error);
+    if (!root || !root->dict()) {
+        ADD_FAILURE() << path << ": " << (root ? "the top level is not a dict" : error);
+        return out;
+    }
+    for (const auto entry : *root->dict()) {
+        if (!entry.value.string()) ADD_FAILURE() << path << ": '" << entry.key << "' is no string";
+        out.emplace(entry.key, entry.value.asString());
     }
     return out;
 }

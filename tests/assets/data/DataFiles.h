@@ -25,8 +25,8 @@ inline bool exists(const std::string& path) {
     return std::filesystem::is_regular_file(path);
 }
 
-// A property list whose top level is a dict of string keys to string values; a structural
-// problem is reported as a test failure and yields what was read so far.
+// A property list whose top level is a dict of string keys to string values, read with the
+// engine's reader; a problem is reported as a test failure and yields what was read.
 std::map<std::string, std::string> readStringPlist(const std::string& path);
 
 // Parses a JSON file; fails the test (and returns a null document) when it does not parse.
