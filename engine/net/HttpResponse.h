@@ -8,8 +8,8 @@
 //     than http/https), 4xx and 5xx: succeeded false, `status` holds the server's status and
 //     `body` whatever the server sent with it;
 //   - no answer at all (refused scheme, DNS, connect or read time-out, connection lost mid-body,
-//     body over the size cap, missing file): succeeded false, `status` 0 unless a status line
-//     had already arrived.
+//     body over the size cap, missing file): succeeded false, `body` empty (never a partial
+//     body), `status` 0 unless a status line had already arrived.
 
 #include <cstdint>
 #include <string>

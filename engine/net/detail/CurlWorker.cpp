@@ -85,6 +85,8 @@ struct CurlWorker::Transfer {
         if (j.maxBodyBytes > 0)
             curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                              static_cast<curl_off_t>(j.maxBodyBytes));
+        // No Accept-Encoding: the bodies are pictures, archives and small JSON, and a
+        // compressing server may hold back a slow stream until its buffer fills.
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "MivoJigsaw");
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
