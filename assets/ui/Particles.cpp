@@ -1,8 +1,8 @@
 // The sparkling trail behind each star falling onto the completion card.
 //
-// Particle property list (XML plist, one <dict>), in the usual particle-designer keys. Every value
-// is a <real> or <integer> unless noted; lengths are design units, angles degrees counter-
-// clockwise from +x, times seconds, colours 0..1:
+// Particle property list (XML plist, one <dict>), in the usual particle-designer keys. Values are
+// <real> except emitterType, maxParticles, the blend factors and positionType (<integer>);
+// lengths are design units, angles degrees counter-clockwise from +x, times seconds, colours 0..1:
 //   emitterType                 0 = gravity mode (the only mode written here)
 //   maxParticles                particles alive at most
 //   duration                    emitter life; -1 = emits until removed
@@ -93,7 +93,6 @@ std::string number(double v) {
 void writeStarTrail(const std::string& resourcesDir, const std::string& texturePng) {
     // Warm sparkles: sun yellow fading to orange and out, drifting up behind the falling star.
     const std::vector<std::pair<const char*, double>> reals = {
-        {"maxParticles", 70},
         {"duration", -1},
         {"emissionRate", 100},
         {"particleLifespan", 0.7},
@@ -138,9 +137,8 @@ void writeStarTrail(const std::string& resourcesDir, const std::string& textureP
         {"finishColorVarianceAlpha", 0},
     };
     const std::vector<std::pair<const char*, int>> integers = {
-        {"emitterType", 0},
-        {"blendFuncSource", 1},
-        {"blendFuncDestination", 771},
+        {"emitterType", 0},     {"maxParticles", 70},
+        {"blendFuncSource", 1}, {"blendFuncDestination", 771},
         {"positionType", 0},
     };
     std::string xml =
