@@ -23,7 +23,7 @@ namespace engine {
 
 class PropertyList {
   public:
-    static constexpr std::size_t kDefaultMaxBytes = 16u * 1024u * 1024u;
+    static constexpr std::size_t kDefaultMaxBytes = 4u * 1024u * 1024u;
     static constexpr int kMaxDepth = 64;
 
     // Parses a document held in memory.

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/base/Clock.h"
 #include "engine/io/FileUtils.h"

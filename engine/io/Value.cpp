@@ -18,9 +18,10 @@ ValueDict& ValueDict::operator=(ValueDict&&) noexcept = default;
 ValueDict::~ValueDict() = default;
 
 bool ValueDict::insert(std::string key, Value value) {
-    auto [it, added] = index_.try_emplace(key, entries_.size());
+    auto [it, added] = index_.try_emplace(key, keys_.size());
     if (!added) return false;
-    entries_.emplace_back(std::move(key), std::move(value));
+    keys_.push_back(std::move(key));
+    values_.push_back(std::move(value));
     return true;
 }
 
@@ -35,29 +36,35 @@ void ValueDict::set(std::string key, Value value) {
 bool ValueDict::erase(std::string_view key) {
     auto it = index_.find(std::string(key));
     if (it == index_.end()) return false;
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(it->second));
+    const auto i = static_cast<std::ptrdiff_t>(it->second);
+    keys_.erase(keys_.begin() + i);
+    values_.erase(values_.begin() + i);
     reindex();
     return true;
 }
 
 const Value* ValueDict::find(std::string_view key) const {
     auto it = index_.find(std::string(key));
-    return it == index_.end() ? nullptr : &entries_[it->second].second;
+    return it == index_.end() ? nullptr : &values_[it->second];
 }
 
 Value* ValueDict::find(std::string_view key) {
     auto it = index_.find(std::string(key));
-    return it == index_.end() ? nullptr : &entries_[it->second].second;
+    return it == index_.end() ? nullptr : &values_[it->second];
+}
+
+ValueDict::EntryRef ValueDict::at(std::size_t i) const {
+    return {keys_.at(i), values_.at(i)};
 }
 
 void ValueDict::reindex() {
     index_.clear();
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        index_.emplace(entries_[i].first, i);
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        index_.emplace(keys_[i], i);
 }
 
 bool operator==(const ValueDict& a, const ValueDict& b) {
-    return a.entries_ == b.entries_;
+    return a.keys_ == b.keys_ && a.values_ == b.values_;
 }
 
 // ---- Value ----------------------------------------------------------------------------------

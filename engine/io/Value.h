@@ -25,10 +25,28 @@ namespace engine {
 
 class Value;
 
-// Insertion-ordered string-keyed map of values.
+// Insertion-ordered string-keyed map of values. Keys and values sit in parallel vectors so that
+// the map can be declared before Value is complete; iteration yields {key, value} pairs.
 class ValueDict {
   public:
-    using Entry = std::pair<std::string, Value>;
+    struct EntryRef {
+        const std::string& key;
+        const Value& value;
+    };
+    class const_iterator {
+      public:
+        const_iterator(const ValueDict* dict, std::size_t i) : dict_(dict), i_(i) {}
+        EntryRef operator*() const { return dict_->at(i_); }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        friend bool operator==(const const_iterator&, const const_iterator&) = default;
+
+      private:
+        const ValueDict* dict_;
+        std::size_t i_;
+    };
 
     ValueDict();
     ValueDict(const ValueDict&);
@@ -37,8 +55,8 @@ class ValueDict {
     ValueDict& operator=(ValueDict&&) noexcept;
     ~ValueDict();
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return keys_.size(); }
+    bool empty() const { return keys_.empty(); }
 
     // Adds the entry unless the key is present already; false (and no change) when it is.
     bool insert(std::string key, Value value);
@@ -51,17 +69,18 @@ class ValueDict {
     Value* find(std::string_view key);
     bool contains(std::string_view key) const { return find(key) != nullptr; }
 
-    // Entries in insertion order.
-    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
-    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
-    const Entry& at(std::size_t i) const { return entries_.at(i); }
+    // Entries in insertion order; `i` must be below size().
+    EntryRef at(std::size_t i) const;
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, keys_.size()}; }
 
     friend bool operator==(const ValueDict& a, const ValueDict& b);
 
   private:
     void reindex();
 
-    std::vector<Entry> entries_;
+    std::vector<std::string> keys_;
+    std::vector<Value> values_;
     std::unordered_map<std::string, std::size_t> index_;
 };
 
