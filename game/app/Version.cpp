@@ -1,3 +1,5 @@
 #include "game/app/Version.h"
 
-std::string_view gameVersion() { return MIVO_VERSION; }
+std::string_view gameVersion() {
+    return MIVO_VERSION;
+}

@@ -1,0 +1,8 @@
+#include "game/app/RunningScene.h"
+
+#include "engine/platform/Director.h"
+
+int runningSceneTag() {
+    const engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    return scene ? scene->getTag() : -1;
+}
