@@ -1,0 +1,73 @@
+#pragma once
+
+// The frame renderer: composes a frame's draw list into a premultiplied ARGB32 frame buffer of
+// the frame size, with the design area stretched over the whole frame (design y up, buffer rows
+// top first). A window backend presents the buffer as it is; headless runs read it back.
+//
+// The buffer is reused from frame to frame and reallocated only when the frame size changes.
+// Main thread only.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/base/Color.h"
+#include "engine/base/Math.h"
+#include "engine/platform/FrameRenderer.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderContext.h"
+
+struct _cairo_surface;
+
+namespace engine {
+
+namespace detail {
+class CairoCanvas;
+}
+
+class Renderer final : public FrameRenderer {
+  public:
+    Renderer();
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Allocates the frame buffer (cleared to the clear colour); false, keeping the old buffer,
+    // for a side outside 1..Image::kMaxSide.
+    bool setFrameSize(int width, int height);
+    // The design area that the draw lists use; a non-positive side means "the frame size".
+    void setDesignSize(const Size& designSize);
+    void setClearColor(const Color4B& color) { clearColor_ = color; }
+
+    // FrameRenderer: resizes the buffer to the frame when it changed, then composes the list.
+    void render(const DrawList& list, const FrameInfo& info) override;
+    // Composes `list` with the current frame and design sizes.
+    void render(const DrawList& list);
+
+    // For drawing without a draw list (tests, tools): clears the buffer and hands out the
+    // context; endFrame() finishes the frame so the buffer can be read.
+    RenderContext& beginFrame();
+    void endFrame();
+
+    // ---- the frame buffer
+    const std::uint8_t* data() const;
+    int stride() const;
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Premultiplied ARGB of pixel (x, y), y from the top row; 0 outside the frame.
+    std::uint32_t pixelAt(int x, int y) const;
+    // A copy of the frame, e.g. for a screenshot.
+    Image toImage() const;
+    unsigned long long framesComposed() const { return frames_; }
+
+  private:
+    AffineTransform designToFrame() const;
+
+    _cairo_surface* surface_ = nullptr;
+    std::unique_ptr<detail::CairoCanvas> canvas_;
+    int width_ = 0, height_ = 0;
+    Size designSize_;
+    Color4B clearColor_{0, 0, 0, 255};
+    unsigned long long frames_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,307 @@
+// CairoCanvas: blend functions as cairo operators, textures through clipped paints, stencil
+// layers, and the cache of prepared texture copies.
+
+#include "engine/render/detail/CairoCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/render/detail/TextureSurface.h"
+#include "engine/scene/DrawList.h"
+
+namespace engine::detail {
+
+namespace {
+
+std::uint64_t gContentEpoch = 1;
+
+cairo_matrix_t toCairo(const AffineTransform& t) {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    return m;
+}
+
+// How one blend function is carried out: the operator, and what the source needs first.
+struct BlendPlan {
+    cairo_operator_t op = CAIRO_OPERATOR_OVER;
+    // The source factor is SRC_ALPHA: premultiplied texels are weighted by their alpha again.
+    bool straight = false;
+    // The operator replaces or masks the destination, so opacity cannot be applied as a paint
+    // alpha (cairo would mix in the old destination) and is baked into the source.
+    bool bakeOpacity = false;
+};
+
+BlendPlan planFor(BlendFunc blend) {
+    using B = BlendFunc;
+    if (blend.dst == B::ZERO) {
+        if (blend.src == B::ONE) return {CAIRO_OPERATOR_SOURCE, false, true};
+        if (blend.src == B::DST_ALPHA) return {CAIRO_OPERATOR_IN, false, true};
+        if (blend.src == B::SRC_ALPHA) return {CAIRO_OPERATOR_SOURCE, true, true};
+    }
+    if (blend.dst == B::ONE) return {CAIRO_OPERATOR_ADD, blend.src == B::SRC_ALPHA, false};
+    return {CAIRO_OPERATOR_OVER, blend.src == B::SRC_ALPHA, false};
+}
+
+std::uint8_t mul255(unsigned a, unsigned b) {
+    return static_cast<std::uint8_t>((a * b + 127) / 255);
+}
+
+}  // namespace
+
+std::uint64_t textureContentEpoch() {
+    return gContentEpoch;
+}
+
+void bumpTextureContentEpoch() {
+    ++gContentEpoch;
+}
+
+std::size_t CairoCanvas::CopyKeyHash::operator()(const CopyKey& k) const {
+    std::size_t h = std::hash<const void*>()(k.texture);
+    for (std::uint64_t v : {std::uint64_t(k.x) << 32 | std::uint32_t(k.y),
+                            std::uint64_t(k.width) << 32 | std::uint32_t(k.height),
+                            std::uint64_t(k.rgba) << 1 | k.straight})
+        h ^= std::hash<std::uint64_t>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+CairoCanvas::CairoCanvas(cairo_surface_t* surface, const AffineTransform& worldToDevice)
+    : cr_(cairo_create(surface)), surface_(surface), worldToDevice_(worldToDevice) {
+    // Quads get hard edges, as on a GPU: a pixel is inside when its centre is.
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+}
+
+CairoCanvas::~CairoCanvas() {
+    dropCopies(true);
+    cairo_destroy(cr_);
+}
+
+void CairoCanvas::clear(const Color4B& color) {
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_reset_clip(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr_, color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+}
+
+void CairoCanvas::finish() {
+    while (layerDepth_ > 0) {
+        // An unbalanced layer is dropped onto the surface as it is.
+        cairo_pop_group_to_source(cr_);
+        cairo_paint(cr_);
+        --layerDepth_;
+    }
+    while (clipDepth_ > 0)
+        popClip();
+    cairo_surface_flush(surface_);
+    dropCopies(false);
+    ++frame_;
+}
+
+void CairoCanvas::dropCopies(bool all) {
+    for (auto it = copies_.begin(); it != copies_.end();) {
+        if (all || it->second.lastFrame != frame_ || it->second.source.expired()) {
+            cairo_surface_destroy(it->second.surface);
+            it = copies_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+cairo_surface_t* CairoCanvas::preparedCopy(const Texture2D& texture, int x, int y, int width,
+                                           int height, const Color3B& color,
+                                           std::uint8_t bakedOpacity, bool straight) {
+    const CopyKey key{&texture,
+                      x,
+                      y,
+                      width,
+                      height,
+                      std::uint32_t(color.r) << 24 | std::uint32_t(color.g) << 16 |
+                          std::uint32_t(color.b) << 8 | bakedOpacity,
+                      straight};
+    auto it = copies_.find(key);
+    if (it != copies_.end()) {
+        // A texture freed and another made at the same address, or the pixels redrawn.
+        if (it->second.source.get() == &texture && it->second.epoch == gContentEpoch) {
+            it->second.lastFrame = frame_;
+            return it->second.surface;
+        }
+        cairo_surface_destroy(it->second.surface);
+        copies_.erase(it);
+    }
+    cairo_surface_t* src = textureSurface(texture);
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(copy);
+        return nullptr;
+    }
+    cairo_surface_flush(src);
+    const unsigned char* srcData = cairo_image_surface_get_data(src);
+    const int srcStride = cairo_image_surface_get_stride(src);
+    unsigned char* dstData = cairo_image_surface_get_data(copy);
+    const int dstStride = cairo_image_surface_get_stride(copy);
+    for (int row = 0; row < height; ++row) {
+        const auto* in =
+            reinterpret_cast<const std::uint32_t*>(srcData + (y + row) * srcStride) + x;
+        auto* out = reinterpret_cast<std::uint32_t*>(dstData + row * dstStride);
+        for (int col = 0; col < width; ++col) {
+            const std::uint32_t p = in[col];
+            unsigned a = p >> 24, r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+            r = mul255(r, color.r);
+            g = mul255(g, color.g);
+            b = mul255(b, color.b);
+            if (straight) {
+                r = mul255(r, a);
+                g = mul255(g, a);
+                b = mul255(b, a);
+            }
+            r = mul255(r, bakedOpacity);
+            g = mul255(g, bakedOpacity);
+            b = mul255(b, bakedOpacity);
+            a = mul255(a, bakedOpacity);
+            out[col] = a << 24 | r << 16 | g << 8 | b;
+        }
+    }
+    cairo_surface_mark_dirty(copy);
+    copies_[key] =
+        Copy{WeakRef<Texture2D>(const_cast<Texture2D*>(&texture)), gContentEpoch, copy, frame_};
+    return copy;
+}
+
+void CairoCanvas::drawTexture(const Texture2D& texture, const Rect& sourcePixels,
+                              const AffineTransform& textureToWorld, const Color3B& color,
+                              std::uint8_t opacity, BlendFunc blend) {
+    if (opacity == 0 && blend == kBlendAlphaPremultiplied) return;
+    if (!(sourcePixels.size.width > 0) || !(sourcePixels.size.height > 0)) return;
+    const BlendPlan plan = planFor(blend);
+    cairo_surface_t* source = textureSurface(texture);
+    double originX = 0, originY = 0;  // where the source surface's pixel (0, 0) lies
+    double paintAlpha = opacity / 255.0;
+    const bool needsCopy =
+        color != Color3B::white() || plan.straight || (plan.bakeOpacity && opacity != 255);
+    if (needsCopy) {
+        // The covered pixels only, rounded out and kept inside the texture.
+        const int x0 = std::max(0, static_cast<int>(std::floor(sourcePixels.minX())));
+        const int y0 = std::max(0, static_cast<int>(std::floor(sourcePixels.minY())));
+        const int x1 =
+            std::min(texture.pixelWidth(), static_cast<int>(std::ceil(sourcePixels.maxX())));
+        const int y1 =
+            std::min(texture.pixelHeight(), static_cast<int>(std::ceil(sourcePixels.maxY())));
+        if (x1 <= x0 || y1 <= y0) return;
+        source = preparedCopy(texture, x0, y0, x1 - x0, y1 - y0, color,
+                              plan.bakeOpacity ? opacity : 255, plan.straight);
+        if (!source) return;
+        originX = x0;
+        originY = y0;
+        if (plan.bakeOpacity) paintAlpha = 1;
+    }
+    cairo_save(cr_);
+    const cairo_matrix_t m = toCairo(worldToDevice_.after(textureToWorld));
+    cairo_set_matrix(cr_, &m);
+    cairo_rectangle(cr_, sourcePixels.minX(), sourcePixels.minY(), sourcePixels.size.width,
+                    sourcePixels.size.height);
+    cairo_clip(cr_);
+    cairo_set_source_surface(cr_, source, originX, originY);
+    cairo_pattern_t* pattern = cairo_get_source(cr_);
+    cairo_pattern_set_filter(pattern, textureFilter(texture));
+    // Edge texels repeat, as with a GPU's clamp-to-edge, so quad borders stay crisp.
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr_, plan.op);
+    if (paintAlpha >= 1)
+        cairo_paint(cr_);
+    else
+        cairo_paint_with_alpha(cr_, paintAlpha);
+    cairo_restore(cr_);
+}
+
+void CairoCanvas::fillRect(const Rect& rect, const AffineTransform& toWorld, const Color4B& color,
+                           BlendFunc blend) {
+    if (!(rect.size.width > 0) || !(rect.size.height > 0)) return;
+    const BlendPlan plan = planFor(blend);
+    // A colour is straight alpha already, so SRC_ALPHA and ONE weigh it the same way here.
+    cairo_save(cr_);
+    const cairo_matrix_t m = toCairo(worldToDevice_.after(toWorld));
+    cairo_set_matrix(cr_, &m);
+    cairo_rectangle(cr_, rect.minX(), rect.minY(), rect.size.width, rect.size.height);
+    cairo_clip(cr_);
+    cairo_set_source_rgba(cr_, color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0);
+    cairo_set_operator(cr_, plan.op);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+}
+
+void CairoCanvas::pushClipRect(const Rect& rect, const AffineTransform& toWorld) {
+    cairo_save(cr_);
+    const cairo_matrix_t m = toCairo(worldToDevice_.after(toWorld));
+    cairo_set_matrix(cr_, &m);
+    cairo_rectangle(cr_, rect.minX(), rect.minY(), std::max(0.0f, rect.size.width),
+                    std::max(0.0f, rect.size.height));
+    cairo_clip(cr_);
+    cairo_identity_matrix(cr_);
+    ++clipDepth_;
+}
+
+void CairoCanvas::popClip() {
+    if (clipDepth_ == 0) return;
+    cairo_restore(cr_);
+    --clipDepth_;
+}
+
+void CairoCanvas::beginLayer() {
+    cairo_push_group(cr_);
+    ++layerDepth_;
+}
+
+void CairoCanvas::endLayerThroughStencil(const DrawList& stencil, float alphaThreshold,
+                                         bool inverted) {
+    if (layerDepth_ == 0) return;
+    --layerDepth_;
+    cairo_pattern_t* layer = cairo_pop_group(cr_);
+    const int width = cairo_image_surface_get_width(surface_);
+    const int height = cairo_image_surface_get_height(surface_);
+
+    // The stencil is drawn like any content, then reduced to an on/off mask by its alpha.
+    cairo_surface_t* drawn = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    if (cairo_surface_status(drawn) == CAIRO_STATUS_SUCCESS &&
+        cairo_surface_status(mask) == CAIRO_STATUS_SUCCESS) {
+        {
+            CairoCanvas stencilCanvas(drawn, worldToDevice_);
+            stencilCanvas.drawList(stencil);
+            stencilCanvas.finish();
+        }
+        // A threshold of 1 or more means "no alpha test": every touched pixel counts.
+        const unsigned limit =
+            alphaThreshold >= 1
+                ? 0u
+                : static_cast<unsigned>(std::clamp(alphaThreshold, 0.0f, 1.0f) * 255);
+        const unsigned char* in = cairo_image_surface_get_data(drawn);
+        const int inStride = cairo_image_surface_get_stride(drawn);
+        unsigned char* out = cairo_image_surface_get_data(mask);
+        const int outStride = cairo_image_surface_get_stride(mask);
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(in + y * inStride);
+            unsigned char* dst = out + y * outStride;
+            for (int x = 0; x < width; ++x) {
+                const bool on = (row[x] >> 24) > limit;
+                dst[x] = on != inverted ? 255 : 0;
+            }
+        }
+        cairo_surface_mark_dirty(mask);
+        cairo_save(cr_);
+        cairo_identity_matrix(cr_);
+        cairo_set_source(cr_, layer);
+        cairo_mask_surface(cr_, mask, 0, 0);
+        cairo_restore(cr_);
+    }
+    cairo_surface_destroy(mask);
+    cairo_surface_destroy(drawn);
+    cairo_pattern_destroy(layer);
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,86 @@
+#pragma once
+
+// The cairo implementation of RenderContext, drawing into one ARGB32 image surface: the frame
+// buffer, a render target, or a stencil. Engine-private.
+//
+// Blend functions become cairo operators; where the GPU equation needs the source changed first
+// (a tint, straight alpha, or an opacity that an unbounded operator cannot apply), the canvas
+// draws from a prepared copy of the texture region, cached while it keeps being used.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "engine/base/Ref.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine::detail {
+
+class CairoCanvas final : public RenderContext {
+  public:
+    // Draws into `surface` (which must outlive the canvas); `worldToDevice` maps design units to
+    // the surface's pixel coordinates (y down).
+    CairoCanvas(cairo_surface_t* surface, const AffineTransform& worldToDevice);
+    ~CairoCanvas() override;
+    CairoCanvas(const CairoCanvas&) = delete;
+    CairoCanvas& operator=(const CairoCanvas&) = delete;
+
+    void setWorldToDevice(const AffineTransform& worldToDevice) { worldToDevice_ = worldToDevice; }
+    const AffineTransform& worldToDevice() const { return worldToDevice_; }
+
+    // Replaces every pixel with a straight-alpha colour.
+    void clear(const Color4B& color);
+    // Ends a frame: unbalanced clips and layers are closed, the surface is flushed, and prepared
+    // copies that were not used in this frame are dropped.
+    void finish();
+
+    void drawTexture(const Texture2D& texture, const Rect& sourcePixels,
+                     const AffineTransform& textureToWorld, const Color3B& color,
+                     std::uint8_t opacity, BlendFunc blend) override;
+    void fillRect(const Rect& rect, const AffineTransform& toWorld, const Color4B& color,
+                  BlendFunc blend) override;
+    void pushClipRect(const Rect& rect, const AffineTransform& toWorld) override;
+    void popClip() override;
+    void beginLayer() override;
+    void endLayerThroughStencil(const DrawList& stencil, float alphaThreshold,
+                                bool inverted) override;
+
+  private:
+    struct CopyKey {
+        const Texture2D* texture;
+        int x, y, width, height;
+        std::uint32_t rgba;  // tint, baked opacity
+        bool straight;       // colour weighted by alpha
+        bool operator==(const CopyKey&) const = default;
+    };
+    struct CopyKeyHash {
+        std::size_t operator()(const CopyKey& k) const;
+    };
+    struct Copy {
+        WeakRef<Texture2D> source;
+        std::uint64_t epoch = 0;
+        cairo_surface_t* surface = nullptr;
+        std::uint64_t lastFrame = 0;
+    };
+
+    cairo_surface_t* preparedCopy(const Texture2D& texture, int x, int y, int width, int height,
+                                  const Color3B& color, std::uint8_t bakedOpacity, bool straight);
+    void dropCopies(bool all);
+
+    cairo_t* cr_;
+    cairo_surface_t* surface_;
+    AffineTransform worldToDevice_;
+    int clipDepth_ = 0;
+    int layerDepth_ = 0;
+    std::uint64_t frame_ = 1;
+    std::unordered_map<CopyKey, Copy, CopyKeyHash> copies_;
+};
+
+// Bumped whenever a texture's pixels are redrawn (a render target finishing), so that prepared
+// copies made from the old pixels are made again.
+std::uint64_t textureContentEpoch();
+void bumpTextureContentEpoch();
+
+}  // namespace engine::detail
