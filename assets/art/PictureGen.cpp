@@ -50,6 +50,13 @@ cairo_surface_t* drawPicture(PictureStyle style, uint32_t seed, int size) {
             break;
     }
     cairo_restore(cr);
+    // A faint watercolour mottle over everything: it keeps wide skies and slopes from repeating
+    // themselves piece after piece.
+    for (int i = 0; i < 90; ++i) {
+        const bool light = rng.chance(0.5);
+        pic::glow(cr, rng.uniform(0, pic::kUnits), rng.uniform(0, pic::kUnits), rng.uniform(35, 80),
+                  light ? pic::hex(0xFFF8EE) : pic::hex(0x3D3551), light ? 0.16 : 0.12);
+    }
     cairo_destroy(cr);
     pic::addGrain(surface, rng.next(), 3);
     return surface;

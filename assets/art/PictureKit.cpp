@@ -88,6 +88,19 @@ void glow(cairo_t* cr, double x, double y, double r, Rgb c, double alpha) {
     cairo_pattern_destroy(p);
 }
 
+void sideLight(cairo_t* cr, double lightX, double y0, double y1, double alpha) {
+    const bool fromLeft = lightX < kUnits / 2;
+    cairo_pattern_t* p =
+        cairo_pattern_create_linear(fromLeft ? 0 : kUnits, 0, fromLeft ? kUnits : 0, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.97, 0.93, alpha);
+    cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 1, 1, 0);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.239, 0.208, 0.318, alpha);
+    cairo_set_source(cr, p);
+    cairo_rectangle(cr, 0, y0, kUnits, y1 - y0);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
 void circlePath(cairo_t* cr, double x, double y, double r) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, x, y, r, 0, 2 * M_PI);
@@ -198,6 +211,12 @@ void cloud(cairo_t* cr, Rng& rng, double x, double y, double w, Rgb tint, double
             cairo_fill(cr);
         }
     }
+    for (int i = 0; i < puffs * 3; ++i) {  // soft dabs of light and shade inside the cloud
+        setColor(cr, rng.chance(0.6) ? lighten(tint, 0.5) : darken(tint, 0.12), 0.35 * alpha);
+        circlePath(cr, x + rng.uniform(-w / 2, w / 2), y + rng.uniform(-w * 0.25, w * 0.1),
+                   w * rng.uniform(0.04, 0.1));
+        cairo_fill(cr);
+    }
 }
 
 void skyClouds(cairo_t* cr, Rng& rng, double y0, double y1, Rgb tint, double alpha) {
@@ -205,7 +224,7 @@ void skyClouds(cairo_t* cr, Rng& rng, double y0, double y1, Rgb tint, double alp
     constexpr double kBlockW = 110, kBlockH = 70;
     for (double y = y0; y < y1; y += kBlockH) {
         for (double x = -kBlockW / 2; x < kUnits; x += kBlockW) {
-            if (rng.chance(0.2)) continue;
+            if (rng.chance(0.05)) continue;
             cloud(cr, rng, x + rng.uniform(0, kBlockW), y + rng.uniform(0, kBlockH),
                   rng.uniform(25, 70), tint, alpha * rng.uniform(0.5, 1));
         }

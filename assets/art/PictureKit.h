@@ -46,6 +46,9 @@ void verticalGradient(cairo_t* cr, double x, double y, double w, double h, const
 // A radial glow: colour at the centre fading to transparent at radius r.
 void glow(cairo_t* cr, double x, double y, double r, Rgb c, double alpha);
 
+// Light from the side of lightX fading to shade on the other side, over the band y0..y1.
+void sideLight(cairo_t* cr, double lightX, double y0, double y1, double alpha);
+
 void circlePath(cairo_t* cr, double x, double y, double r);
 void ellipsePath(cairo_t* cr, double x, double y, double rx, double ry, double angle);
 // A closed smooth blob around (x, y): radius r, each of `lobes` points moved by up to wobble x r.

@@ -144,7 +144,7 @@ void drawLandscape(cairo_t* cr, Rng& rng) {
     verticalGradient(cr, 0, 0, kUnits, horizon + 40, skies[mood]);
     // Painterly streaks keep the sky lively across its whole width.
     const double streakHue = mood == 0 ? 205 : (mood == 1 ? 345 : 280);
-    for (int i = 0; i < 260; ++i) {
+    for (int i = 0; i < 400; ++i) {
         const double y = rng.uniform(0, horizon);
         setColor(cr, hsv(streakHue + rng.uniform(-45, 45), rng.uniform(0.1, 0.5), 1),
                  rng.uniform(0.12, 0.3));
@@ -184,12 +184,12 @@ void drawLandscape(cairo_t* cr, Rng& rng) {
         cairo_fill_preserve(cr);
         cairo_save(cr);
         cairo_clip(cr);
-        for (int i = 0; i < 320; ++i) {  // rock strokes
-            const double x = rng.uniform(0, kUnits), y = rng.uniform(horizon - 140, horizon + 100);
+        for (int i = 0; i < 650; ++i) {  // rock strokes
+            const double x = rng.uniform(0, kUnits), y = rng.uniform(horizon - 200, horizon + 100);
             setColor(cr, rng.chance(0.5) ? lighten(c, 0.3) : darken(c, 0.25), 0.45);
             cairo_set_line_width(cr, rng.uniform(1.5, 3));
             cairo_move_to(cr, x, y);
-            cairo_rel_line_to(cr, rng.uniform(-14, 14), rng.uniform(8, 22));
+            cairo_rel_line_to(cr, rng.uniform(-18, 18), rng.uniform(8, 28));
             cairo_stroke(cr);
         }
         cairo_restore(cr);
@@ -228,6 +228,8 @@ void drawLandscape(cairo_t* cr, Rng& rng) {
         flower(cr, rng, rng.uniform(0, kUnits), rng.uniform(kUnits - 100, kUnits),
                rng.uniform(4, 9), petal, hex(0xFFC93C));
     }
+    // Light from the sun's side over the whole scene.
+    sideLight(cr, sunX, 0, kUnits, 0.3);
 }
 
 void drawFlowers(cairo_t* cr, Rng& rng) {

@@ -171,6 +171,7 @@ void drawCityscape(cairo_t* cr, Rng& rng) {
         const double x = i * 20 + rng.uniform(0, 8);
         glow(cr, x, waterline - 6, 8, hex(0xFFC93C), 0.8);
     }
+    sideLight(cr, moonX, 0, kUnits, 0.3);
 }
 
 void drawSpace(cairo_t* cr, Rng& rng) {
