@@ -27,23 +27,12 @@ Director::Director()
 
 void Director::reset() {
     TaskQueue::main().drain();
-    std::vector<RefPtr<Scene>> scenes = stack_;
-    scenes.push_back(running_);
-    if (auto* t = dynamic_cast<TransitionScene*>(running_.get())) {
-        scenes.emplace_back(t->getOutScene());
-        scenes.emplace_back(t->getInScene());
-    }
-    for (auto& scene : scenes) {
-        if (!scene) continue;
-        scene->propagateExitTransitionDidStart();
-        scene->propagateExit();
-        scene->cleanup();
-    }
+    // As at the end of a process: no exit callbacks (what they would touch may be gone already,
+    // such as a test's locals), only the engine's own references are dropped.
     stack_.clear();
     running_ = nullptr;
     next_ = nullptr;
     transitionDone_ = false;
-    scenes.clear();
     scheduler_->unscheduleAll();
     actions_->removeAllActions();
     dispatcher_->removeAllEventListeners();

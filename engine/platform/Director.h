@@ -41,7 +41,7 @@ class Director {
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;
 
-    // Back to the state of a fresh process: scenes dropped (their exit callbacks run), every
+    // Back to the state of a fresh process: scenes dropped without exit callbacks, every
     // callback, action and listener removed, no view, no renderer, defaults restored.
     void reset();
 
