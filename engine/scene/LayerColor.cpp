@@ -24,9 +24,22 @@ bool LayerColor::init(const Color4B& color, float width, float height) {
     return true;
 }
 
+void LayerColor::setBlendFunc(BlendFunc blend) {
+    if (blend == blend_) return;
+    blend_ = blend;
+    markDirty();
+}
+
 void LayerColor::draw(DrawList& list, const DrawState& state) {
-    if (state.opacity > 0 && getContentSize().width > 0 && getContentSize().height > 0)
+    // A transparent fill still matters to the operators that replace what is below.
+    const bool visibleEffect = state.opacity > 0 || blend_.dst == BlendFunc::ZERO;
+    if (visibleEffect && getContentSize().width > 0 && getContentSize().height > 0)
         list.addDraw(this, state);
+}
+
+void LayerColor::render(RenderContext& context, const DrawState& state) const {
+    context.fillRect({Vec2(), getContentSize()}, state.nodeToWorld, {state.color, state.opacity},
+                     blend_);
 }
 
 }  // namespace engine
