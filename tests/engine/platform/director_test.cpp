@@ -8,6 +8,8 @@
 
 #include "engine/action/TransformActions.h"
 #include "engine/base/ContentScale.h"
+#include "engine/event/EventListenerKeyboard.h"
+#include "engine/event/EventListenerTouch.h"
 #include "engine/platform/HeadlessRuntime.h"
 #include "engine/platform/TransitionSlideIn.h"
 #include "engine/scene/Scene.h"
@@ -240,4 +242,37 @@ TEST(Application, LaunchAndBackgroundGoThroughTheDelegate) {
     EXPECT_FALSE(rt.director().isAnimating());
     rt.enterForeground();
     EXPECT_TRUE(rt.director().isAnimating());
+}
+
+TEST(SceneStack, TouchesAndKeysThatBeginDuringATransitionAreIgnoredToTheirEnd) {
+    HeadlessRuntime rt({640, 960});
+    Director& d = rt.director();
+    auto a = Scene::create();
+    d.runWithScene(a);
+    rt.step();
+    Log log;
+    auto touches = EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [&](Touch* t, Event*) {
+        log.push_back("began" + std::to_string(t->getId()));
+        return true;
+    };
+    touches->onTouchEnded = [&](Touch* t, Event*) {
+        log.push_back("ended" + std::to_string(t->getId()));
+    };
+    d.getEventDispatcher().addEventListenerWithFixedPriority(touches, -1);
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [&](KeyCode, Event*) { log.push_back("key"); };
+    d.getEventDispatcher().addEventListenerWithFixedPriority(keys, 1);
+
+    rt.touchDown(0, {10, 10});  // before the transition: followed to its end
+    rt.step();
+    d.replaceScene(TransitionSlideInL::create(0.25f, Scene::create()));
+    rt.step();
+    rt.touchDown(1, {20, 20});
+    rt.pressBack();
+    rt.touchUp(0);
+    rt.advance(0.5);
+    rt.touchUp(1);  // began during the transition: ignored although it ends after it
+    rt.pressBack();
+    EXPECT_EQ(log, (Log{"began0", "ended0", "key"}));
 }
