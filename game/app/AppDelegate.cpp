@@ -1,0 +1,60 @@
+#include "game/app/AppDelegate.h"
+
+#include "engine/io/FileUtils.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/View.h"
+#include "game/app/AssetDensity.h"
+#include "game/app/LaunchScene.h"
+#include "game/app/MivoGame.h"
+#include "game/app/ScreenProfile.h"
+
+namespace {
+constexpr char kWindowTitle[] = "My Game";
+constexpr double kAnimationInterval = 1.0 / 60;
+}  // namespace
+
+engine::SurfaceAttributes AppDelegate::surfaceAttributes() const {
+    engine::SurfaceAttributes attributes;
+    attributes.redBits = attributes.greenBits = attributes.blueBits = attributes.alphaBits = 8;
+    attributes.depthBits = 24;
+    attributes.stencilBits = 8;
+    return attributes;
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    auto& director = engine::Director::getInstance();
+    // A phone host hands us its view; anything else gets one here.
+    engine::RefPtr<engine::View> view(director.getOpenGLView());
+    if (!view) {
+        view = engine::View::create(kWindowTitle);
+        if (!view) return false;
+        director.setOpenGLView(view);
+    }
+    director.setDisplayStats(false);
+    director.setAnimationInterval(kAnimationInterval);
+
+    const engine::Size frame = view->getFrameSize();
+    const ScreenProfile profile = screenProfileForFrame(frame.width, frame.height);
+    // The first use of the services: settings, language and strings load here.
+    MivoGame::sharedGame()->setDeviceType(profile.platform);
+    view->setDesignResolutionSize(kDesignWidth, profile.designHeight,
+                                  engine::ResolutionPolicy::ExactFit);
+
+    const AssetDensity density = assetDensityForFrameWidth(frame.width);
+    director.setContentScaleFactor(density.contentScale);
+    engine::FileUtils::shared().setSearchResolutionsOrder({density.directory});
+
+    engine::RefPtr<engine::Scene> first = firstScene_ ? firstScene_() : nullptr;
+    if (!first) first = LaunchScene::createScene();
+    return first && director.runWithScene(first);
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::getInstance().stopAnimation();
+    MivoGame::sharedGame()->pauseMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::getInstance().startAnimation();
+    MivoGame::sharedGame()->resumeMusic();
+}
