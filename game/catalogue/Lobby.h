@@ -1,0 +1,174 @@
+#pragma once
+
+// The catalogue singleton. At start-up it computes the weekly puzzle, then fetches the store
+// catalogue from the content server (or loads the cached copy when the last complete fetch is
+// recent), keeps the category lists and per-category texts and addresses that the scenes show,
+// and posts the events that drive the splash progress. It also holds the ids of the special
+// categories, the board background choice, the "seen" marks of categories, the create-your-own
+// numbering and two time functions. One instance for the process, created on first use by
+// Lobby::sharedLobby(). Main thread only.
+//
+// Start-up always posts SPLASH_PROGRESS_START_NOTIFICATION exactly once, whatever happens to the
+// fetch or the cache, so the splash never waits for an event that cannot come.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/catalogue/CatalogueParser.h"
+
+namespace engine {
+class HttpClient;
+class SettingsStore;
+struct HttpResponse;
+}  // namespace engine
+
+class Lobby {
+  public:
+    static constexpr char kSplashProgressStartNotification[] = "SPLASH_PROGRESS_START_NOTIFICATION";
+    static constexpr char kSplashProgressNotification[] = "SPLASH_PROGRESS_NOTIFICATION";
+    static constexpr char kCarouselDataAvailableNotification[] =
+        "CAROUSEL_DATA_AVAILABLE_NOTIFICATION";
+    // The cached catalogue, in the writable path.
+    static constexpr char kStoreCacheFile[] = "store.json";
+    static constexpr char kStoreJsonTag[] = "GET JSON";
+    static constexpr double kStoreUpdateInterval = 7200;
+    static constexpr double kWeeklyReleaseInterval = 604800;
+
+    static Lobby* sharedLobby();
+    bool init();
+
+    virtual ~Lobby();
+    virtual bool getStoreDataAvailable() const { return storeDataAvailable_; }
+    virtual bool getInternetAvailable() const { return internetAvailable_; }
+    virtual std::vector<std::string> getCarouselCategories() const { return carouselCategories_; }
+    virtual std::vector<std::string> getNewCategories() const { return newCategories_; }
+    virtual std::vector<std::string> getAllCategories() const { return storeCategories_; }
+    virtual std::vector<std::string> getPurchasedCategories() const {
+        return collectionCategories_;
+    }
+    virtual std::string getPuzzleOfTheWeekId() const { return puzzleOfTheWeekId_; }
+    virtual int getPuzzleOfTheWeekIdx() const { return puzzleOfTheWeekIdx_; }
+    virtual int getPuzzleOfTheWeekSize() const { return puzzleOfTheWeekSize_; }
+    virtual std::string getCreateYourOwnId() const { return createYourOwnId_; }
+    virtual int getCreateYourOwnNextIdx() const { return createYourOwnNextIdx_; }
+    virtual std::string getPremiumPackId() const { return premiumPackId_; }
+    virtual int getPremiumPackSize() const { return premiumPackSize_; }
+    virtual int getNormalPackSize() const { return normalPackSize_; }
+    virtual std::string getSocialPackId() const { return socialPackId_; }
+    virtual int getSocialPackSize() const { return socialPackSize_; }
+    virtual int getBgCount() const { return bgCount_; }
+
+    // ---- catalogue texts and lists
+    // The text stored for id followed by key ("short_name_fr", "name", "base_url", ...); empty
+    // for a category or key the loaded catalogue lacks. Base addresses come back resolved
+    // against the content address, ready to fetch.
+    std::string getCategoryInfo(const std::string& id, const std::string& key) const;
+    bool isNew(const std::string& id) const;
+    void setCategorySeen(const std::string& id);
+    bool isCategorySeen(const std::string& id) const;
+    // The premium pack and every category of the collection have been opened.
+    bool isNewCategoriesSeen() const;
+    // A catalogue category has just been fetched into the collection.
+    void removeStoreCategory(const std::string& id);
+    // Elements of the last parsed catalogue that were left out as unusable.
+    int getSkippedCategoryCount() const { return skippedCategories_; }
+
+    // ---- update schedule
+    bool isUpdateNeededInStore() const;
+    void resetStoreUpdateTime();
+    void storeDataDownloadCompleted();
+
+    // ---- fetch and parse
+    void downloadStoreData();
+    void onStoreJsonDownloadCompleted(engine::HttpClient& client,
+                                      const engine::HttpResponse& response);
+    void loadSavedStoreData();
+    bool loadCategoriesJson();
+    void loadCategoryDictinary();
+    void loadCategoryTitles();
+    void startSplashProgressTimer();
+    void sendSplashProgress();
+
+    // ---- thumbnails (the downloads themselves are in LobbyThumbnails.cpp)
+    void downloadStoreCategoryThumbnails();
+    void downloadPuzzleThumbnails(const std::string& id);
+    int getJsonThumbnailVersion(const std::string& id) const;
+    int getCurrentCategoryThumbnailVersion(const std::string& id) const;
+
+    // ---- backgrounds
+    int getCurrentBg() const;
+    // n from 1 to the background count; other values are ignored.
+    void setCurrentBg(int n);
+    std::string getCurrentBgUrl() const;
+
+    // ---- weekly puzzle
+    void loadPuzzleOfTheWeek();
+    void calculatePuzzleOfTheWeek();
+    // The catalogue category linked to weekly puzzle n (1-based); empty when there is none.
+    std::string getPuzzleOfTheWeekId(int n) const;
+
+    // ---- create-your-own bookkeeping
+    void incrCreateYourIdx();
+    int getTotalCYOPuzzles() const;
+    bool isPuzzleDeleted(int index) const;
+    // Marks an existing own puzzle deleted; a puzzle already deleted, or an index never given
+    // out, changes nothing.
+    void setPuzzleDeleted(int index);
+
+    // ---- time
+    static long long getTimeInSecNow();
+    static long long getTimeInMilliSecNow();
+
+    // Drops the instance so that the next sharedLobby() starts again from the store (tests).
+    static void resetForTesting();
+
+  private:
+    Lobby();
+
+    // Takes a parsed catalogue as the one in use and fills the lists (false when unparsed).
+    bool adoptCatalogue(CatalogueParseResult parsed);
+    CatalogueParseResult parseCatalogueText(std::string_view text) const;
+    std::optional<std::string> readStoreCache() const;
+    // The failed-fetch path: message box, titles from the cache, the splash goes on.
+    void goOffline();
+    bool isCategoryThumbnailCurrent(const std::string& id) const;
+    void storeCategoryTitles(const CatalogueCategory& category);
+
+    bool storeDataAvailable_ = false;
+    bool internetAvailable_ = false;
+    std::vector<std::string> carouselCategories_;
+    std::vector<std::string> newCategories_;
+    std::vector<std::string> storeCategories_;
+    std::vector<std::string> collectionCategories_;
+    std::string puzzleOfTheWeekId_ = "puzzle_of_the_week";
+    int puzzleOfTheWeekIdx_ = 1;
+    int puzzleOfTheWeekSize_ = 20;
+    std::string createYourOwnId_ = "create_your_own";
+    int createYourOwnNextIdx_ = 1;
+    std::string premiumPackId_ = "premium_pack";
+    int premiumPackSize_ = 25;
+    int normalPackSize_ = 15;
+    std::string socialPackId_ = "social_pack";
+    int socialPackSize_ = 15;
+    int bgCount_ = 11;
+    std::map<std::string, std::string> categoryInfo_;
+    std::vector<CatalogueCategory> catalogue_;
+    std::string writablePath_;
+    int categoryCount_ = 0;
+    int thumbnailsFinished_ = 0;
+    int thumbnailsPending_ = 0;
+    engine::SettingsStore* settings_;
+    std::map<std::string, int> thumbnailCounts_;
+    std::map<std::string, bool> thumbnailBatches_;
+    std::vector<std::string> puzzleOfTheWeekCategories_;
+
+    int skippedCategories_ = 0;
+    // The catalogue in use came from this run's fetch (only then do thumbnails download).
+    bool fetchedThisRun_ = false;
+    bool cacheWritten_ = false;
+    bool splashStartPosted_ = false;
+    // Lets an HTTP answer that arrives after the instance is gone do nothing.
+    std::shared_ptr<int> aliveToken_ = std::make_shared<int>(0);
+};

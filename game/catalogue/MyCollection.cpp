@@ -1,0 +1,82 @@
+#include "game/catalogue/MyCollection.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/io/SettingsStore.h"
+#include "game/catalogue/CategoryId.h"
+
+namespace {
+
+constexpr char kTotalKey[] = "total_category_collection";
+constexpr char kActivePuzzlesKey[] = "active_puzzles_count";
+constexpr char kFreePack[] = "free_pack";
+constexpr char kSocialPack[] = "social_pack";
+
+std::string entryKey(int index) {
+    return "category_collection_" + std::to_string(index);
+}
+
+std::unique_ptr<MyCollection>& instanceSlot() {
+    static std::unique_ptr<MyCollection> instance;
+    return instance;
+}
+
+}  // namespace
+
+MyCollection* MyCollection::sharedCollection() {
+    auto& slot = instanceSlot();
+    if (!slot) {
+        slot.reset(new MyCollection());
+        slot->init();
+    }
+    return slot.get();
+}
+
+void MyCollection::resetForTesting() {
+    instanceSlot().reset();
+}
+
+MyCollection::MyCollection()
+    : settings_(&engine::SettingsStore::shared()), builtInCategories_{kFreePack, kSocialPack} {
+    const int builtIn = static_cast<int>(builtInCategories_.size());
+    totalCategories_ =
+        std::clamp(settings_->getIntegerForKey(kTotalKey, builtIn), builtIn, kMaxCategories);
+    categories_ = builtInCategories_;
+    for (int i = builtIn; i < totalCategories_; ++i) {
+        std::string id = settings_->getStringForKey(entryKey(i), kFreePack);
+        // A damaged entry must not become a path or a key; it reads like a missing one.
+        categories_.push_back(isValidCategoryId(id) ? std::move(id) : std::string(kFreePack));
+    }
+}
+
+std::string MyCollection::getCategoryId(int index) const {
+    if (index >= 0 && index < static_cast<int>(builtInCategories_.size()))
+        return builtInCategories_[index];
+    if (index < 0) return {};
+    return settings_->getStringForKey(entryKey(index), std::string());
+}
+
+bool MyCollection::isCategoryBundled(const std::string& id) const {
+    return std::find(builtInCategories_.begin(), builtInCategories_.end(), id) !=
+           builtInCategories_.end();
+}
+
+bool MyCollection::isCategoryPurchased(const std::string& id) const {
+    return !isCategoryBundled(id) &&
+           std::find(categories_.begin(), categories_.end(), id) != categories_.end();
+}
+
+void MyCollection::addNewCategory(const std::string& id) {
+    if (isCategoryPurchased(id) || isCategoryBundled(id) || !isValidCategoryId(id)) return;
+    if (totalCategories_ >= kMaxCategories) return;
+    settings_->setStringForKey(entryKey(totalCategories_), id);
+    ++totalCategories_;
+    settings_->setIntegerForKey(kTotalKey, totalCategories_);
+    settings_->flush();
+    categories_.push_back(id);
+}
+
+int MyCollection::getActivePuzzlesCount() const {
+    return settings_->getIntegerForKey(kActivePuzzlesKey, 0);
+}
