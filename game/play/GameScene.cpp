@@ -1,0 +1,318 @@
+// The game scene: building the layer, loading the picture and cutting it into pieces.
+
+#include "game/play/GameScene.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/base/ContentScale.h"
+#include "engine/base/Random.h"
+#include "engine/event/EventListenerKeyboard.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/render/TextureCache.h"
+#include "game/app/MivoGame.h"
+#include "game/app/Platform.h"
+#include "game/play/GameHelper.h"
+#include "game/play/PlayCatalogue.h"
+
+using engine::RefPtr;
+using engine::Vec2;
+
+namespace {
+
+// Layer z-orders.
+constexpr int kBoardZ = 1;
+constexpr int kBarZ = 2;
+constexpr int kBackgroundZ = -1;
+
+struct BoardLayout {
+    float frameSide = 570;
+    engine::Color4B frameColor{225, 225, 255, 69};
+    float startScale = 0.85f;
+};
+constexpr BoardLayout kBoard;
+
+// Board frame centre y by screen profile.
+float boardFrameY(PLATFORM profile) {
+    switch (profile) {
+        case PLATFORM_16_9:
+            return 645;
+        case PLATFORM_16_10:
+            return 602;
+        case PLATFORM_3_2:
+            return 558;
+        default:
+            return 505;
+    }
+}
+
+struct BarLayout {
+    Vec2 trayAreaCentre{230, 60};
+    engine::Size trayArea{449, 93};
+    float trayClipWidth = 447;
+    Vec2 trayOrigin{10, 0};
+    Vec2 pieceButton{512, 60};
+    Vec2 previewButton{592, 60};
+};
+constexpr BarLayout kBar;
+
+constexpr float kSnapToleranceRatio = 0.35f;
+// A new puzzle shows piece bodies 45 units wide in the tray.
+constexpr float kNewTrayBodyWidth = 45;
+
+GameScene::LeaveHandler& leaveHandler() {
+    static GameScene::LeaveHandler handler;
+    return handler;
+}
+
+EDGE opposite(EDGE edge) {
+    return edge == EDGE_IN ? EDGE_OUT : EDGE_IN;
+}
+
+EDGE drawnEdge() {
+    return engine::random::lrand48() % 2 == 0 ? EDGE_OUT : EDGE_IN;
+}
+
+}  // namespace
+
+// ---- building
+
+RefPtr<engine::Scene> GameScene::createScene(int origin) {
+    RefPtr<engine::Scene> scene = engine::Scene::create();
+    RefPtr<GameScene> layer = create(origin);
+    if (!scene || !layer) return nullptr;
+    scene->setTag(SCENE_TAG_GAME);
+    scene->addChild(layer);
+    return scene;
+}
+
+RefPtr<GameScene> GameScene::create(int origin) {
+    RefPtr<GameScene> layer(new GameScene(origin));
+    return layer->initGame() ? layer : nullptr;
+}
+
+void GameScene::setLeaveHandler(LeaveHandler handler) {
+    leaveHandler() = std::move(handler);
+}
+
+GameScene::~GameScene() {
+    *alive_ = false;
+    // Joined pieces list each other; drop those references so the pieces can go.
+    for (const RefPtr<Piece>& piece : allPieces_)
+        piece->clearConnectedPieces();
+    if (texture_) engine::TextureCache::shared().removeTexture(texture_.get());
+}
+
+bool GameScene::initGame() {
+    if (!Layer::init()) return false;
+    visible_ = engine::Director::getInstance().getVisibleSize();
+    buildBoard();
+    buildBottomBar();
+    if (!bottomBar_) return false;
+    // The help screen, the more-options menu, the dialogs, the weekly category offer and the
+    // preview overlay are built here by the in-game menu.
+    addTouchEventsOnNode(bottomBar_.get());
+    addTouchEventsOnNode(trayArea_.get());
+    addTouchEventsOnNode(pieceButton_.get());
+    addTouchEventsOnNode(previewButton_.get());
+    ready_ = false;
+    loadGameAssets();
+    return true;
+}
+
+void GameScene::buildBoard() {
+    const float scale = engine::contentScaleFactor();
+    board_ = PanZoomLayer::create();
+    addChild(board_, kBoardZ);
+
+    // A missing background leaves the board plain and unbounded rather than failing the game.
+    background_ = engine::Sprite::create(play::currentBackgroundUrl());
+    if (background_) {
+        background_->setAnchorPoint({0, 0});
+        background_->setScale(scale);
+        const float bw = background_->getContentSize().width * scale;
+        const float bh = background_->getContentSize().height * scale;
+        const Vec2 origin(-(bw - 640) / 2, -(bh - visible_.height) / 2);
+        background_->setPosition(origin);
+        board_->SetPanBoundsRect(engine::Rect(-(bw + origin.x), -(bh + origin.y), bw, bh));
+        board_->addChild(background_, kBackgroundZ);
+    }
+    board_->SetMinScale(kBoard.startScale);
+    board_->setScale(kBoard.startScale);
+
+    boardFrame_ = engine::LayerColor::create(kBoard.frameColor, kBoard.frameSide, kBoard.frameSide);
+    boardFrame_->setIgnoreAnchorPointForPosition(false);
+    boardFrame_->setAnchorPoint({0.5f, 0.5f});
+    boardFrame_->setPosition(board_->getContentSize().width / 2,
+                             boardFrameY(MivoGame::sharedGame()->getDeviceType()));
+    board_->addChild(boardFrame_, 0);
+}
+
+void GameScene::buildBottomBar() {
+    bottomBar_ = engine::Sprite::createWithSpriteFrameName("bottom_bar.png");
+    if (!bottomBar_) return;
+    bottomBar_->setAnchorPoint({0.5f, 0});
+    bottomBar_->setPosition(visible_.width / 2, 0);
+    addChild(bottomBar_, kBarZ);
+
+    trayArea_ = engine::Node::create();
+    trayArea_->setContentSize(kBar.trayArea);
+    trayArea_->setAnchorPoint({0.5f, 0.5f});
+    trayArea_->setPosition(kBar.trayAreaCentre);
+    bottomBar_->addChild(trayArea_);
+
+    tray_ = engine::ClippingRectangleNode::create(
+        engine::Rect(0, 0, kBar.trayClipWidth, bottomBar_->getContentSize().height));
+    tray_->setPosition(kBar.trayOrigin);
+    bottomBar_->addChild(tray_);
+
+    pieceButton_ = engine::Sprite::createWithSpriteFrameName("puzzle_piece.png");
+    if (pieceButton_) {
+        pieceButton_->setPosition(kBar.pieceButton);
+        bottomBar_->addChild(pieceButton_);
+    }
+    edgeFilterOn_ = false;
+    previewButton_ = engine::Sprite::createWithSpriteFrameName("eye.png");
+    if (previewButton_) {
+        previewButton_->setPosition(kBar.previewButton);
+        bottomBar_->addChild(previewButton_);
+    }
+}
+
+// ---- loading
+
+void GameScene::loadGameAssets() {
+    const std::string path = GameHelper::sharedHelper()->getPuzzleImagePath();
+    std::weak_ptr<bool> alive = alive_;
+    auto completion = [this, alive](engine::Texture2D* texture) {
+        const std::shared_ptr<bool> living = alive.lock();
+        if (!living || !*living) return;
+        if (texture)
+            loadGame(texture);
+        else
+            pictureFailedToLoad();
+    };
+    if (path.empty()) {
+        // No file can be named; fail on the next frame as a failed load would.
+        scheduleOnce([completion](float) { completion(nullptr); }, 0, "pictureFailed");
+        return;
+    }
+    engine::TextureCache::shared().addImageAsync(path, completion);
+}
+
+void GameScene::loadGame(engine::Texture2D* texture) {
+    if (!texture) return pictureFailedToLoad();
+    RefPtr<engine::EventListenerKeyboard> keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::KeyCode key, engine::Event*) {
+        // The in-game menu closes its overlays first; with none up, back leaves the game.
+        if (key == engine::KeyCode::Back && ready_) callBackScene();
+    };
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(
+        keys, this);
+
+    texture_ = RefPtr<engine::Texture2D>(texture);
+    const GameHelper* helper = GameHelper::sharedHelper();
+    categoryId_ = helper->getPuzzleCategoryId();
+    puzzleIndex_ = helper->getPuzzleIdx();
+    cornersFirst_ = true;
+    // A saved state of this puzzle is loaded here (and clears the corners-first flag).
+
+    gameMode_ = helper->getGameMode();
+    pieceWidth_ = helper->getPieceDesignWidth();
+    frameWidth_ = helper->getPieceFrameWidth();
+    designOffset_ = helper->getDesignOffset();
+    frameOffset_ = helper->getFrameOffset();
+    placedCount_ = 0;
+    tolerance_ = kSnapToleranceRatio * pieceWidth_;
+    rotationEnabled_ = helper->getRotationEnabled();
+    edgeFilterUsable_ = true;
+    // Completion builds its card here, and the preview its picture.
+
+    loadPieces();
+    if (allPieces_.size() != std::size_t(gameMode_ * gameMode_)) return pictureFailedToLoad();
+    fillPiecesOnStore(false);
+    ready_ = true;
+    MivoGame::sharedGame()->playMusic("game_bg");
+}
+
+void GameScene::pictureFailedToLoad() {
+    loadFailed_ = true;
+    MivoGame* game = MivoGame::sharedGame();
+    std::string message = game->getLocalizedString("picture_load_failed");
+    if (message == "picture_load_failed") message = "This puzzle's picture could not be opened.";
+    engine::showMessageBox(message, game->getLocalizedString("warning"));
+    callBackScene();
+}
+
+void GameScene::callBackScene() {
+    ready_ = false;
+    // Saving the puzzle's state comes first here, unless it was solved.
+    MivoGame* game = MivoGame::sharedGame();
+    game->stopMusic();
+    game->playSound("Jigsaw_Back_Transition");
+    game->setSceneTransitionEnabled(false);
+    if (leaveHandler())
+        leaveHandler()(origin_);
+    else
+        engine::Director::getInstance().popScene();
+}
+
+// ---- cutting
+
+void GameScene::loadPieces() {
+    const int n = gameMode_;
+    const float w = pieceWidth_, f = frameWidth_, d = designOffset_, fo = frameOffset_;
+    trayScale_ = kNewTrayBodyWidth / w;
+    const engine::Size textureSize = texture_->contentSize();
+    allPieces_.reserve(std::size_t(n * n));
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) {
+            EDGE edges[4];  // left, top, right, bottom
+            EDGE& left = edges[0];
+            EDGE& top = edges[1];
+            EDGE& right = edges[2];
+            EDGE& bottom = edges[3];
+            left = c == 0 ? EDGE_FLAT
+                          : opposite(allPieces_[std::size_t(r * n + c - 1)]->getEdgeRight());
+            top = r == 0 ? EDGE_FLAT
+                         : opposite(allPieces_[std::size_t((r - 1) * n + c)]->getEdgeBottom());
+            right = c == n - 1 ? EDGE_FLAT : drawnEdge();
+            bottom = r == n - 1 ? EDGE_FLAT : drawnEdge();
+
+            Vec2 position(c * w, (n - 1 - r) * w);
+            if (left == EDGE_OUT) position.x -= d;
+            if (bottom == EDGE_OUT) position.y -= d;
+
+            engine::Rect rect(c * f, r * f, f, f);
+            if (left == EDGE_OUT) rect.origin.x -= fo;
+            if (top == EDGE_OUT) rect.origin.y -= fo;
+            if (left == EDGE_OUT) rect.size.width += fo;
+            if (right == EDGE_OUT) rect.size.width += fo;
+            if (top == EDGE_OUT) rect.size.height += fo;
+            if (bottom == EDGE_OUT) rect.size.height += fo;
+            // Rounding must not reach past the picture's last row or column.
+            rect.size.width = std::min(rect.size.width, textureSize.width - rect.origin.x);
+            rect.size.height = std::min(rect.size.height, textureSize.height - rect.origin.y);
+
+            const int angle = rotationEnabled_ ? 90 * engine::random::uniformInt(0, 3) : 0;
+            RefPtr<Piece> piece = Piece::create(texture_, rect, edges, position, angle);
+            if (!piece) {
+                // Missing art: no half-cut puzzle (neighbours are found by grid index).
+                for (const RefPtr<Piece>& made : allPieces_)
+                    made->removeFromParent();
+                allPieces_.clear();
+                edgePieces_.clear();
+                innerPieces_.clear();
+                return;
+            }
+            piece->setAnchorPoint({0.5f, 0.5f});
+            allPieces_.push_back(piece);
+            (piece->isEdgePiece() ? edgePieces_ : innerPieces_).push_back(piece);
+            piece->setScale(trayScale_);
+            tray_->addChild(piece);
+            piece->setVisible(false);
+            addTouchEventsOnPiece(piece.get());
+        }
+    }
+}

@@ -1,0 +1,262 @@
+// The game scene: touches on pieces, moving groups, tap-to-rotate, pushing back above the bar,
+// snapping to neighbours, joining and locking in place.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/action/CompositeActions.h"
+#include "engine/action/InstantActions.h"
+#include "engine/action/TimingActions.h"
+#include "engine/action/TransformActions.h"
+#include "engine/platform/Director.h"
+#include "game/app/MivoGame.h"
+#include "game/bridge/HostCalls.h"
+#include "game/play/GameScene.h"
+
+using engine::RefPtr;
+using engine::Vec2;
+
+namespace {
+
+// Lowest screen y that the bottom of a dragged group may reach: the top of the bottom bar.
+constexpr float kBarLimit = 115;
+// Less movement than this between touch down and up is a tap.
+constexpr float kTapDistance = 4;
+constexpr float kPushDuration = 0.05f;
+// Snapping and locking moves last distance / this many seconds.
+constexpr float kSnapSpeed = 100;
+
+constexpr int kDraggedZ = 2;
+constexpr int kLooseZ = 1;
+constexpr int kPlacedZ = 0;
+
+constexpr int kCornersFirstAchievement = 16;
+constexpr int kLoneFirstAchievement = 17;
+
+engine::EventDispatcher& dispatcher() {
+    return engine::Director::getInstance().getEventDispatcher();
+}
+
+}  // namespace
+
+void GameScene::addTouchEventsOnPiece(Piece* piece) {
+    RefPtr<engine::EventListenerTouchOneByOne> listener =
+        engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this, piece](engine::Touch* touch, engine::Event*) {
+        return onTouchBeganOnPiece(piece, touch);
+    };
+    listener->onTouchMoved = [this, piece](engine::Touch* touch, engine::Event*) {
+        onTouchMovedOnPiece(piece, touch);
+    };
+    listener->onTouchEnded = [this, piece](engine::Touch* touch, engine::Event*) {
+        onTouchEndedOnPiece(piece, touch);
+    };
+    dispatcher().addEventListenerWithSceneGraphPriority(listener, piece);
+}
+
+// ---- touch handlers
+
+bool GameScene::onTouchBeganOnPiece(Piece* piece, engine::Touch* touch) {
+    if (touchLock_ || !ready_) return false;
+    const engine::Size size = piece->getContentSize();
+    const Vec2 local = piece->convertTouchToNodeSpace(touch);
+    if (!engine::Rect(0, 0, size.width, size.height).containsPoint(local) || !piece->isVisible())
+        return false;
+    if (piece->getStorePiece()) {
+        upwardDragSum_ = 0;
+        detached_ = false;
+        touchLock_ = true;
+        return true;
+    }
+    piece->setLocalZOrder(kDraggedZ);
+    touchLock_ = true;
+    touchStart_ = piece->getPosition();
+    return true;
+}
+
+void GameScene::onTouchMovedOnPiece(Piece* piece, engine::Touch* touch) {
+    if (piece->getStorePiece())
+        onTouchMovedOnStorePiece(piece, touch);
+    else
+        onTouchMovedOnPlayingPiece(piece, touch);
+}
+
+void GameScene::onTouchEndedOnPiece(Piece* piece, engine::Touch*) {
+    touchLock_ = false;
+    if (piece->getStorePiece())
+        onTouchEndedOnStorePiece(piece);
+    else
+        onTouchEndedOnPlayingPiece(piece);
+}
+
+float GameScene::groupBottomOnScreen(Piece* piece) {
+    Piece* lowest = piece->getPieceConnectedToBottom();
+    const int angle = lowest->getAngle();
+    const float extent = angle == 0 || angle == 180 ? lowest->getContentSize().height
+                                                    : lowest->getContentSize().width;
+    const Vec2 onScreen = boardFrame_->convertToWorldSpace(lowest->getPosition());
+    return onScreen.y - extent * board_->getScale() / 2;
+}
+
+void GameScene::onTouchMovedOnPlayingPiece(Piece* piece, engine::Touch* touch) {
+    const Vec2 delta = touch->getDelta();
+    if (groupBottomOnScreen(piece) < kBarLimit && delta.y < 0) return;
+    moveConnectedPieces(piece, delta / board_->getScale());
+}
+
+void GameScene::onTouchEndedOnPlayingPiece(Piece* piece) {
+    const std::vector<RefPtr<Piece>> group = piece->getConnectedPieces();
+    piece->setLocalZOrder(kLooseZ);
+    for (const RefPtr<Piece>& member : group)
+        member->setLocalZOrder(kLooseZ);
+    if (rotationEnabled_) rotatePieces(piece);
+    if (pullPieces(piece)) return;
+
+    joinDuration_ = 0;
+    bool joined = connectAdjacentPiece(piece);
+    for (std::size_t i = 0; !joined && i < group.size(); ++i)
+        joined = connectAdjacentPiece(group[i].get());
+
+    RefPtr<Piece> keep(piece);
+    runAction(engine::Sequence::create(
+        engine::DelayTime::create(joinDuration_),
+        engine::CallFunc::create([this, keep, joined]() { placePieces(keep.get(), joined); })));
+}
+
+// ---- moving
+
+void GameScene::moveConnectedPieces(Piece* piece, Vec2 delta) {
+    piece->setPosition(piece->getPosition() + delta);
+    piece->setLocalZOrder(kDraggedZ);
+    for (const RefPtr<Piece>& member : piece->connectedPieces()) {
+        member->setPosition(member->getPosition() + delta);
+        member->setLocalZOrder(kDraggedZ);
+    }
+}
+
+void GameScene::rotatePieces(Piece* piece) {
+    if (piece->getPosition().distance(touchStart_) >= kTapDistance) return;
+    const Vec2 pivot = piece->getPosition();
+    piece->rotate();
+    constexpr float kQuarterClockwise = -3.14159265358979f / 2;
+    for (const RefPtr<Piece>& member : piece->connectedPieces()) {
+        member->rotate();
+        member->setPosition(member->getPosition().rotatedAbout(pivot, kQuarterClockwise));
+    }
+}
+
+bool GameScene::pullPieces(Piece* piece) {
+    const float bottom = groupBottomOnScreen(piece);
+    if (bottom >= kBarLimit) return false;
+    ready_ = false;
+    const Vec2 rise(0, (kBarLimit - bottom) / board_->getScale());
+    piece->runAction(engine::MoveBy::create(kPushDuration, rise));
+    for (const RefPtr<Piece>& member : piece->connectedPieces())
+        member->runAction(engine::MoveBy::create(kPushDuration, rise));
+    gamePlayAfterActionDone(kPushDuration);
+    return true;
+}
+
+// ---- snapping and joining
+
+bool GameScene::connectAdjacentPiece(Piece* piece) {
+    const auto found = std::find_if(allPieces_.begin(), allPieces_.end(),
+                                    [piece](const RefPtr<Piece>& p) { return p.get() == piece; });
+    if (found == allPieces_.end()) return false;
+    const int k = int(found - allPieces_.begin());
+    const int n = gameMode_;
+    const int r = k / n, c = k % n;
+    struct Candidate {
+        bool exists;
+        int index;
+        Vec2 pieceCorner, neighbourCorner;
+    };
+    const Candidate candidates[] = {
+        {r > 0, k - n, Piece::kTopLeft, Piece::kBottomLeft},
+        {r < n - 1, k + n, Piece::kBottomLeft, Piece::kTopLeft},
+        {c > 0, k - 1, Piece::kBottomLeft, Piece::kBottomRight},
+        {c < n - 1, k + 1, Piece::kBottomRight, Piece::kBottomLeft},
+    };
+    for (const Candidate& candidate : candidates) {
+        if (!candidate.exists) continue;
+        Piece* neighbour = allPieces_[std::size_t(candidate.index)].get();
+        if (piece->isConnectedPiece(neighbour) || neighbour->getStorePiece() ||
+            !piece->isEqualAngle(neighbour))
+            continue;
+        if (findConnectablePiece(piece, neighbour, piece->getSquarePosition(candidate.pieceCorner),
+                                 neighbour->getSquarePosition(candidate.neighbourCorner)))
+            return true;
+    }
+    return false;
+}
+
+bool GameScene::findConnectablePiece(Piece* piece, Piece* neighbour, Vec2 pieceCorner,
+                                     Vec2 neighbourCorner) {
+    const float distance = pieceCorner.distance(neighbourCorner);
+    if (!(distance < tolerance_)) return false;
+    joinDuration_ = distance / kSnapSpeed;
+    connectPieces(piece, neighbourCorner - pieceCorner);
+    piece->addConnectedPieceRecursively(RefPtr<Piece>(neighbour));
+    return true;
+}
+
+void GameScene::connectPieces(Piece* piece, Vec2 offset) {
+    ready_ = false;
+    piece->runAction(engine::MoveBy::create(joinDuration_, offset));
+    for (const RefPtr<Piece>& member : piece->connectedPieces())
+        member->runAction(engine::MoveBy::create(joinDuration_, offset));
+    gamePlayAfterActionDone(joinDuration_);
+}
+
+// ---- locking
+
+void GameScene::lockPiece(Piece* piece, float duration) {
+    piece->runAction(engine::MoveTo::create(duration, piece->getCorrectPosition()));
+    piece->setPlaced(true);
+    ++placedCount_;
+    dispatcher().removeEventListenersForTarget(piece);
+    piece->setLocalZOrder(kPlacedZ);
+}
+
+void GameScene::placePieces(Piece* piece, bool joined) {
+    MivoGame* game = MivoGame::sharedGame();
+    if (piece->getAngle() != 0) {
+        if (joined) game->playSound("Jigsaw_PiecesJoin");
+        return;
+    }
+    const float distance = piece->getPosition().distance(piece->getCorrectPosition());
+    const float t = distance / kSnapSpeed;
+    if (distance < tolerance_) {
+        ready_ = false;
+        game->playSound("Jigsaw_PieceStick");
+        if (!piece->getPlaced()) {
+            lockPiece(piece, t);
+            cornersFirst_ = cornersFirst_ && piece->isCornerPiece();
+        }
+        for (const RefPtr<Piece>& member : piece->connectedPieces()) {
+            if (member->getPlaced()) continue;
+            lockPiece(member.get(), t);
+            cornersFirst_ = false;
+        }
+        gamePlayAfterActionDone(joinDuration_);
+    } else if (joined) {
+        game->playSound("Jigsaw_PiecesJoin");
+    }
+    if (placedCount_ == 4 && cornersFirst_) PCCompleteAchievement(kCornersFirstAchievement);
+    if (placedCount_ == 1 && !piece->isCornerPiece() && piece->connectedPieces().empty())
+        PCCompleteAchievement(kLoneFirstAchievement);
+    scheduleOnce([this](float dt) { checkPuzzleSolved(dt); }, t, "checkPuzzleSolved");
+}
+
+void GameScene::gamePlayAfterActionDone(float delay) {
+    runAction(engine::Sequence::create(engine::DelayTime::create(delay),
+                                       engine::CallFunc::create([this]() { ready_ = true; })));
+}
+
+void GameScene::checkPuzzleSolved(float) {
+    const std::size_t total = std::size_t(gameMode_ * gameMode_);
+    if (total == 0 || std::size_t(placedCount_) != total || solved_) return;
+    // Completion takes over from here: stars, records, the card.
+    solved_ = true;
+}

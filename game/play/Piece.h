@@ -1,0 +1,79 @@
+#pragma once
+
+// One jigsaw piece: a sprite whose texture is the picture cut out by the piece's mask and
+// outlined by its stroke, composed once at creation. It also carries the puzzle data: the shape
+// of each side, where its centre belongs on the board, its quarter-turn angle, whether it is
+// locked in place or still in the tray, and the other pieces joined to it.
+
+#include <vector>
+
+#include "engine/base/Math.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Sprite.h"
+
+enum EDGE : int {
+    EDGE_FLAT = 0,  // straight side on the picture's border
+    EDGE_IN = 1,    // a socket
+    EDGE_OUT = 2,   // a knob
+};
+
+class Piece : public engine::Sprite {
+  public:
+    // Corners of the square body, as unit anchors.
+    static constexpr engine::Vec2 kBottomLeft{0, 0};
+    static constexpr engine::Vec2 kBottomRight{1, 0};
+    static constexpr engine::Vec2 kTopLeft{0, 1};
+    static constexpr engine::Vec2 kTopRight{1, 1};
+
+    // `rect` is the piece's area in the picture texture (points, knob strips included), `edges`
+    // the four sides in the order left, top, right, bottom, and `position` the bottom-left of
+    // the sprite box on the board. Null when the art or the render target cannot be had.
+    static engine::RefPtr<Piece> create(const engine::RefPtr<engine::Texture2D>& texture,
+                                        const engine::Rect& rect, const EDGE* edges,
+                                        const engine::Vec2& position, int angle);
+
+    virtual EDGE getEdgeLeft() const { return edgeLeft_; }
+    virtual EDGE getEdgeTop() const { return edgeTop_; }
+    virtual EDGE getEdgeRight() const { return edgeRight_; }
+    virtual EDGE getEdgeBottom() const { return edgeBottom_; }
+    virtual engine::Vec2 getCorrectPosition() const { return correctPosition_; }
+    virtual int getAngle() const { return angle_; }
+    virtual bool getPlaced() const { return placed_; }
+    virtual void setPlaced(bool placed) { placed_ = placed; }
+    virtual bool getStorePiece() const { return storePiece_; }
+    virtual void setStorePiece(bool storePiece) { storePiece_ = storePiece; }
+
+    // A quarter turn clockwise, at once.
+    void rotate();
+    bool isEqualAngle(const Piece* other) const { return other && other->angle_ == angle_; }
+    bool isEdgePiece() const;
+    bool isCornerPiece() const;
+
+    // A corner of the square body in the parent's coordinates, following the rotation. Any
+    // corner other than the four constants above is taken as bottom-left.
+    engine::Vec2 getSquarePosition(engine::Vec2 corner) const;
+
+    // The lowest of this piece and its group (smallest y; the earlier one on a tie).
+    Piece* getPieceConnectedToBottom();
+    bool isConnectedPiece(const Piece* other) const;
+    std::vector<engine::RefPtr<Piece>> getConnectedPieces() const { return connected_; }
+    const std::vector<engine::RefPtr<Piece>>& connectedPieces() const { return connected_; }
+    void addConnectedPiece(const engine::RefPtr<Piece>& other);
+    void addConnectedPieces(const std::vector<engine::RefPtr<Piece>>& others);
+    // Joins this piece's group and other's: afterwards every member lists all the others.
+    void addConnectedPieceRecursively(const engine::RefPtr<Piece>& other);
+    // Drops the group references (they form cycles that would keep the pieces alive).
+    void clearConnectedPieces() { connected_.clear(); }
+
+  protected:
+    Piece() = default;
+
+  private:
+    EDGE edgeLeft_ = EDGE_FLAT, edgeTop_ = EDGE_FLAT, edgeRight_ = EDGE_FLAT,
+         edgeBottom_ = EDGE_FLAT;
+    engine::Vec2 correctPosition_;
+    int angle_ = 0;
+    bool placed_ = false;
+    bool storePiece_ = true;
+    std::vector<engine::RefPtr<Piece>> connected_;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+// What the game scene needs from the catalogue: the fixed category ids, which categories the
+// package ships, and the board background chosen by the player. Kept in one small place so that
+// the catalogue's own classes can take it over without touching the play code.
+
+#include <string>
+
+namespace play {
+
+inline constexpr const char* kPremiumPackId = "premium_pack";
+inline constexpr const char* kPuzzleOfTheWeekId = "puzzle_of_the_week";
+inline constexpr const char* kCreateYourOwnId = "create_your_own";
+
+// The two categories inside the package ("free_pack", "social_pack").
+bool isCategoryBundled(const std::string& id);
+
+// The chosen board background for the current screen profile: "bg/<folder>/bg<NN>.webp".
+std::string currentBackgroundUrl();
+
+}  // namespace play
