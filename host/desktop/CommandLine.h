@@ -1,0 +1,53 @@
+#pragma once
+
+// The desktop executable's command line: what a run asks for, parsed and checked before
+// anything starts. Bad input is refused with a message that names the option; it never reaches
+// the game half-parsed.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Math.h"
+
+struct PuzzleChoice {
+    std::string category;
+    int index = 0;
+};
+
+struct DesktopOptions {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    // The window's (or the headless view's) frame size in pixels.
+    engine::Size frameSize{720, 1280};
+    bool frameSizeGiven = false;
+    std::optional<std::string> language;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> contentUrl;
+    // Frames to run before leaving through the quit path; unset runs until the game ends.
+    std::optional<long> frames;
+    std::optional<std::string> screenshot;
+    std::optional<std::string> photo;
+    // The answer a headless run gives to confirmation and login dialogs.
+    bool confirmAnswer = false;
+    std::optional<PuzzleChoice> puzzle;
+    std::optional<int> pieces;
+    bool rotate = false;
+};
+
+struct CommandLineResult {
+    // Set when the command line is usable; otherwise `error` says why.
+    std::optional<DesktopOptions> options;
+    std::string error;
+};
+
+// args excludes the program name.
+CommandLineResult parseCommandLine(const std::vector<std::string>& args);
+
+// The text printed by --help.
+std::string usageText();
+
+// Bounds of the numeric options.
+inline constexpr int kMaxFrameSide = 8192;
+inline constexpr long kMaxFrames = 100'000'000;

@@ -1,0 +1,175 @@
+#include "host/desktop/DesktopApp.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SdlAudioBackend.h"
+#include "engine/base/TaskQueue.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/SettingsStore.h"
+#include "engine/net/HttpClient.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/platform/View.h"
+#include "engine/render/Renderer.h"
+#include "game/app/AppDelegate.h"
+#include "game/bridge/Host.h"
+#include "game/catalogue/ContentServer.h"
+#include "host/desktop/DesktopHost.h"
+#include "host/desktop/QuitHooks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kViewName[] = "Mivo Jigsaw";
+// A frame that took longer than this (the machine was suspended, a debugger stopped it) is
+// stepped as this long, so actions do not jump.
+constexpr double kMaxFrameStep = 0.25;
+
+void fail(const std::string& message) {
+    std::fprintf(stderr, "mivo-jigsaw: %s\n", message.c_str());
+}
+
+// The writable path: --data-dir (made absolute and created), else the engine's default.
+bool setUpDataDir(const DesktopOptions& options) {
+    auto& files = engine::FileUtils::shared();
+    if (options.dataDir) {
+        std::error_code ec;
+        const fs::path dir = fs::absolute(*options.dataDir, ec);
+        if (ec || !files.createDirectory(dir.string()) || !fs::is_directory(dir, ec)) {
+            fail("cannot use the data directory '" + *options.dataDir + "'");
+            return false;
+        }
+        files.setWritablePath(dir.string());
+    }
+    // Opens the settings store in the writable path before anything reads a setting.
+    auto& settings = engine::SettingsStore::shared();
+    if (settings.path().empty()) {
+        fail("settings are kept in memory only: " + settings.lastError());
+    }
+    return true;
+}
+
+void installPlatformServices(bool windowed) {
+    engine::AudioEngine::setPathResolver([](const std::string& file) {
+        return engine::FileUtils::shared().fullPathForFilename(file);
+    });
+    if (windowed) {
+        engine::AudioEngine::setBackend(std::make_unique<engine::SdlAudioBackend>());
+        engine::setMessageBoxPresenter(engine::sdlMessageBoxPresenter());
+    } else {
+        engine::AudioEngine::setBackend(nullptr);
+        engine::setMessageBoxPresenter({});
+    }
+}
+
+// The headless main loop: the same frames as a window's, paced in real time at the animation
+// interval so that downloads and other asynchronous work complete as they would on screen.
+void runHeadlessLoop(engine::Director& director, std::optional<long> frames) {
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    for (long n = 0; !director.isQuitRequested() && (!frames || n < *frames); ++n) {
+        const auto interval = std::chrono::duration<double>(director.getAnimationInterval());
+        const auto now = clock::now();
+        const double dt =
+            std::min(std::chrono::duration<double>(now - last).count(), kMaxFrameStep);
+        last = now;
+        director.tick(static_cast<float>(n == 0 ? director.getAnimationInterval() : dt));
+        std::this_thread::sleep_until(now + std::chrono::duration_cast<clock::duration>(interval));
+    }
+}
+
+bool saveScreenshot(engine::Director& director, engine::Renderer& renderer,
+                    const std::string& path) {
+    director.drawScene();  // the frame as the loop left it, even if nothing changed lately
+    std::string error;
+    if (renderer.width() == 0 || !renderer.toImage().savePng(path, &error)) {
+        fail("cannot save the screenshot '" + path + "': " + error);
+        return false;
+    }
+    return true;
+}
+
+// The quit path: whatever must be saved is saved, then the services that own threads or
+// devices are stopped before the process ends.
+void quit() {
+    quit_hooks::runAll();
+    engine::SettingsStore::shared().flush();
+    engine::HttpClient::shared().shutdown();
+    setActiveHost(nullptr);  // joins the downloads still running
+    engine::TaskQueue::main().drain();
+    engine::AudioEngine::end();
+    engine::Director::getInstance().reset();
+}
+
+}  // namespace
+
+std::string findResourcesDir(const std::string& argv0) {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    if (!ec) {
+        const fs::path installed =
+            (exe.parent_path() / ".." / "share" / "mivo-jigsaw" / "resources").lexically_normal();
+        if (fs::is_directory(installed, ec)) return installed.string();
+    }
+    if (fs::is_directory(MIVO_RESOURCES_DIR, ec)) return MIVO_RESOURCES_DIR;
+    return {};
+}
+
+int runDesktop(const DesktopOptions& options, const std::string& argv0) {
+    const std::string resources = findResourcesDir(argv0);
+    if (resources.empty()) {
+        fail("cannot find the game's resources (looked next to the executable and in " +
+             std::string(MIVO_RESOURCES_DIR) + ")");
+        return 1;
+    }
+    if (!setUpDataDir(options)) return 1;
+    engine::FileUtils::shared().setSearchPaths({resources});
+    if (options.contentUrl && !ContentServer::setBaseUrl(*options.contentUrl)) {
+        fail("cannot use the content address '" + *options.contentUrl + "'");
+        return 2;
+    }
+
+    const bool windowed = !options.headless;
+    if (windowed) {
+        fail("this build has no window yet; run with --headless");
+        return 1;
+    }
+    installPlatformServices(windowed);
+
+    DesktopHostConfig hostConfig;
+    hostConfig.language = options.language;
+    hostConfig.photo = options.photo;
+    hostConfig.fallbackConfirm = options.confirmAnswer;
+    hostConfig.nativeDialogs = windowed;
+    setActiveHost(std::make_unique<DesktopHost>(hostConfig));
+
+    auto& director = engine::Director::getInstance();
+    auto view = engine::View::create(kViewName, options.frameSize);
+    if (!view) {
+        fail("cannot create the view");
+        return 1;
+    }
+    director.setOpenGLView(view);
+    auto renderer = std::make_shared<engine::Renderer>();
+    director.setFrameRenderer(renderer);
+
+    AppDelegate app;
+    if (!app.applicationDidFinishLaunching()) {
+        fail("the game could not start");
+        quit();
+        return 1;
+    }
+    runHeadlessLoop(director, options.frames);
+
+    bool good = true;
+    if (options.screenshot) good = saveScreenshot(director, *renderer, *options.screenshot);
+    quit();
+    return good ? 0 : 1;
+}

@@ -1,0 +1,235 @@
+#include "host/desktop/DesktopHost.h"
+
+#include <SDL.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/base/TaskQueue.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/SettingsStore.h"
+#include "engine/platform/MessageBox.h"
+#include "game/bridge/HostAnswers.h"
+#include "host/desktop/LocalRecords.h"
+#include "host/desktop/PackDownloader.h"
+#include "host/desktop/PhotoPicker.h"
+
+namespace {
+
+constexpr std::size_t kMaxDialogText = 4096;
+
+std::string clipText(const std::string& text) {
+    if (text.size() <= kMaxDialogText) return text;
+    std::size_t end = kMaxDialogText;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+// Answers reach the game in a later frame on the main thread, as a phone's would.
+void answerPhoto(int code) {
+    engine::TaskQueue::main().post([code] { handleCYOImageCreated(code); });
+}
+
+// The game names the files and directories it wants written; still, nothing is written outside
+// the writable path, whatever the name says (the path itself, or anything that climbs out).
+bool isInsideWritablePath(const std::string& path) {
+    namespace fs = std::filesystem;
+    const auto withoutSlash = [](std::string p) {
+        while (p.size() > 1 && p.back() == '/')
+            p.pop_back();
+        return fs::path(p).lexically_normal();
+    };
+    const fs::path root = withoutSlash(engine::FileUtils::shared().writablePath());
+    const fs::path target = withoutSlash(path);
+    if (!target.is_absolute()) return false;
+    const auto rel = target.lexically_relative(root);
+    return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";
+}
+
+}  // namespace
+
+std::optional<std::string> languageFromLocale(const char* lcAll, const char* lcMessages,
+                                              const char* lang) {
+    const char* value = nullptr;
+    for (const char* candidate : {lcAll, lcMessages, lang})
+        if (!value && candidate && *candidate) value = candidate;
+    if (!value) return std::nullopt;
+    const std::string text = value;
+    if (text == "C" || text.rfind("C.", 0) == 0 || text == "POSIX") return std::nullopt;
+    if (text.size() < 2 || !std::isalpha(static_cast<unsigned char>(text[0])) ||
+        !std::isalpha(static_cast<unsigned char>(text[1])))
+        return std::nullopt;
+    // "en_GB.UTF-8" and "en" are fine; "english" is not a code.
+    if (text.size() > 2 && std::isalpha(static_cast<unsigned char>(text[2]))) return std::nullopt;
+    std::string code = text.substr(0, 2);
+    for (auto& c : code)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return code;
+}
+
+DesktopHost::DesktopHost(DesktopHostConfig config)
+    : config_(std::move(config)), downloader_(std::make_unique<PackDownloader>()) {}
+
+DesktopHost::~DesktopHost() = default;
+
+LocalRecords& DesktopHost::records() {
+    if (!records_)
+        records_ = std::make_unique<LocalRecords>(engine::FileUtils::shared().writablePath());
+    return *records_;
+}
+
+std::size_t DesktopHost::downloadsRunning() const {
+    return downloader_->running();
+}
+
+// ---- what the game asks about the platform
+
+std::optional<int> DesktopHost::getOS() {
+    // The game services ask while they are being created, so read the store directly.
+    return engine::SettingsStore::shared().getIntegerForKey(kStoreKindKey, kDefaultStoreKind);
+}
+
+std::optional<std::string> DesktopHost::getLocalLanguage() {
+    if (config_.language) return config_.language;
+    return languageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                              std::getenv("LANG"))
+        .value_or("en");
+}
+
+// ---- game service, notifications, sharing: recorded
+
+void DesktopHost::setPushEnabled(bool enabled) {
+    records().setPushEnabled(enabled);
+}
+void DesktopHost::scheduleWeeklyPuzzleAvailableAlarm() {
+    records().countCall("scheduleWeeklyPuzzleAvailableAlarm");
+}
+void DesktopHost::completeAchievement(int number) {
+    records().completeAchievement(number);
+}
+void DesktopHost::updateLeaderBoardScore(int score) {
+    records().updateLeaderBoardScore(score);
+}
+void DesktopHost::showLeaderBoard() {
+    showSummary("Leaderboard", records().leaderBoardSummary());
+}
+void DesktopHost::showGameCircle() {
+    showSummary("Achievements", records().achievementsSummary());
+}
+void DesktopHost::showFullscreenAd() {
+    records().countCall("showFullscreenAd");
+}
+void DesktopHost::moreApps() {
+    records().countCall("moreApps");
+}
+void DesktopHost::shareEmail() {
+    records().countCall("shareEmail");
+}
+void DesktopHost::onRateApp() {
+    records().countCall("onRateApp");
+}
+void DesktopHost::shareFB() {
+    records().countCall("shareFB");
+}
+void DesktopHost::tweet() {
+    records().countCall("tweet");
+}
+
+void DesktopHost::trackPuzzleStartedEvent(const std::string& name, int index, int pieces,
+                                          const std::string& rotation) {
+    records().addEvent({"puzzle_started", name, index, pieces, rotation, 0});
+}
+
+void DesktopHost::trackPuzzleCompletedEvent(const std::string& name, int index, int pieces,
+                                            const std::string& rotation) {
+    records().addEvent({"puzzle_completed", name, index, pieces, rotation, 0});
+}
+
+void DesktopHost::showSummary(const std::string& title, const std::string& text) {
+    engine::showMessageBox(text, title);
+}
+
+// ---- dialogs
+
+bool DesktopHost::askPlayer(const std::string& title, const std::string& message,
+                            const std::string& yes, const std::string& no) {
+    if (!config_.nativeDialogs) return config_.fallbackConfirm;
+    const std::string t = clipText(title), m = clipText(message), y = clipText(yes),
+                      n = clipText(no);
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, n.c_str()},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, y.c_str()},
+    };
+    const SDL_MessageBoxData box = {
+        SDL_MESSAGEBOX_INFORMATION, nullptr, t.c_str(), m.c_str(), 2, buttons, nullptr};
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) return config_.fallbackConfirm;
+    return pressed == 1;  // closing the box counts as declining
+}
+
+void DesktopHost::showConfirmDialog(const std::string& title, const std::string& message,
+                                    const std::string& yes, const std::string& no) {
+    const bool confirmed = askPlayer(title, message, yes, no);
+    engine::TaskQueue::main().post([confirmed] { handleDialogAction(confirmed); });
+}
+
+void DesktopHost::startFBLogin() {
+    records().countCall("startFBLogin");
+    if (askPlayer("Facebook", "Log in to Facebook as this player?", "Log in", "Cancel"))
+        engine::TaskQueue::main().post([] { handleFBLoginSuccess(); });
+}
+
+// ---- photos
+
+void DesktopHost::takePhotoFromGallery(const std::string& path) {
+    std::optional<std::string> source = config_.photo;
+    if (!source && config_.nativeDialogs) source = chooseImageFile();
+    if (!source) {
+        answerPhoto(kPhotoCancelled);
+        return;
+    }
+    storePhoto(*source, path);
+}
+
+void DesktopHost::takePhotoFromCamera(const std::string& path) {
+    // No camera on the desktop: only a photo file given on the command line stands in for one.
+    if (!config_.photo) {
+        answerPhoto(kPhotoCancelled);
+        return;
+    }
+    storePhoto(*config_.photo, path);
+}
+
+void DesktopHost::storePhoto(const std::string& source, const std::string& path) {
+    if (!isInsideWritablePath(path) || !writeSquarePhoto(source, path, kPhotoSide)) {
+        answerPhoto(kPhotoCancelled);
+        return;
+    }
+    lastPhotoSource_ = source;
+    answerPhoto(kPhotoStored);
+}
+
+void DesktopHost::createYourOwnPuzzleImage(const std::string& path) {
+    if (!lastPhotoSource_ || !isInsideWritablePath(path) ||
+        !writeSquarePhoto(*lastPhotoSource_, path, kPuzzlePictureSide)) {
+        answerPhoto(kPhotoCancelled);
+        return;
+    }
+    answerPhoto(kPuzzlePictureMade);
+}
+
+// ---- picture packs
+
+void DesktopHost::downloadAndUnZip(const std::string& url, const std::string& dir,
+                                   const std::string& /*categoryId*/) {
+    auto report = [](int percent) {
+        engine::TaskQueue::main().post([percent] { handleDownloadProgress("", percent); });
+    };
+    if (!isInsideWritablePath(dir)) {
+        report(-1);
+        return;
+    }
+    downloader_->start(url, dir, std::move(report));
+}

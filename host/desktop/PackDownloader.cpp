@@ -1,0 +1,146 @@
+#include "host/desktop/PackDownloader.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// The share of the bar given to the transfer; unpacking fills the rest up to 99.
+constexpr int kDownloadShare = 80;
+
+struct Transfer {
+    std::vector<std::uint8_t> body;
+    std::size_t cap = 0;
+    bool overCap = false;
+    const std::atomic<bool>* cancelled = nullptr;
+    const PackDownloader::Reporter* report = nullptr;
+    int lastPercent = 0;
+};
+
+void ensureCurlInitialised() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    if (bytes > t->cap - t->body.size()) {
+        t->overCap = true;
+        return 0;  // stops the transfer
+    }
+    t->body.insert(t->body.end(), data, data + bytes);
+    return bytes;
+}
+
+int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    if (t->cancelled->load()) return 1;
+    if (total > 0) {
+        const int percent = static_cast<int>(now * kDownloadShare / total);
+        if (percent > t->lastPercent && percent <= kDownloadShare) {
+            t->lastPercent = percent;
+            (*t->report)(percent);
+        }
+    }
+    return 0;
+}
+
+bool fetch(const std::string& url, const PackDownloadLimits& limits, Transfer& t) {
+    ensureCurlInitialised();
+    CURL* curl = curl_easy_init();
+    if (!curl) return false;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);  // 4xx and 5xx are failures
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.stallTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.cap));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    return code == CURLE_OK && !t.overCap;
+}
+
+void runJob(const std::string& url, const std::string& destination,
+            const PackDownloadLimits& limits, const PackDownloader::Reporter& report,
+            const std::atomic<bool>& cancelled) {
+    report(0);
+    Transfer transfer;
+    transfer.cap = limits.maxArchiveBytes;
+    transfer.cancelled = &cancelled;
+    transfer.report = &report;
+    const bool fetched = fetch(url, limits, transfer);
+    if (cancelled) return;
+    if (!fetched) {
+        report(-1);
+        return;
+    }
+    int last = transfer.lastPercent;
+    const auto unpacking = [&](std::uint64_t done, std::uint64_t total) {
+        if (cancelled) return false;
+        if (total > 0) {
+            const int percent =
+                kDownloadShare + static_cast<int>(done * (99 - kDownloadShare) / total);
+            if (percent > last) {
+                last = percent;
+                report(percent);
+            }
+        }
+        return true;
+    };
+    const auto result = unzipArchive(transfer.body, destination, limits.unzip, unpacking);
+    if (cancelled) return;
+    report(result.ok ? 100 : -1);
+}
+
+}  // namespace
+
+PackDownloader::PackDownloader(PackDownloadLimits limits)
+    : limits_(limits), cancelled_(std::make_shared<std::atomic<bool>>(false)) {}
+
+PackDownloader::~PackDownloader() {
+    cancelled_->store(true);
+    for (auto& job : jobs_)
+        if (job.thread.joinable()) job.thread.join();
+}
+
+void PackDownloader::start(const std::string& url, const std::string& destination,
+                           Reporter report) {
+    joinFinished();
+    auto& job = jobs_.emplace_back();
+    job.thread = std::thread([url, destination, limits = limits_, report = std::move(report),
+                              cancelled = cancelled_, &finished = job.finished] {
+        runJob(url, destination, limits, report, *cancelled);
+        finished.store(true);
+    });
+}
+
+std::size_t PackDownloader::running() const {
+    std::size_t n = 0;
+    for (const auto& job : jobs_)
+        n += job.finished.load() ? 0 : 1;
+    return n;
+}
+
+void PackDownloader::joinFinished() {
+    for (auto it = jobs_.begin(); it != jobs_.end();) {
+        if (it->finished.load()) {
+            it->thread.join();
+            it = jobs_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
