@@ -36,6 +36,7 @@ bool Renderer::setFrameSize(int width, int height) {
     width_ = width;
     height_ = height;
     canvas_ = std::make_unique<detail::CairoCanvas>(surface_, designToFrame());
+    canvas_->setCachePlacedCopies(true);
     canvas_->clear(clearColor_);
     canvas_->finish();
     return true;

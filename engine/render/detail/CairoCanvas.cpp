@@ -67,6 +67,13 @@ std::size_t CairoCanvas::CopyKeyHash::operator()(const CopyKey& k) const {
     return h;
 }
 
+std::size_t CairoCanvas::PlacedKeyHash::operator()(const PlacedKey& k) const {
+    std::size_t h = CopyKeyHash()(k.copy);
+    for (std::int32_t v : {k.a, k.b, k.c, k.d, k.fx * 8 + k.fy})
+        h ^= std::hash<std::int32_t>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
 CairoCanvas::CairoCanvas(cairo_surface_t* surface, const AffineTransform& worldToDevice)
     : cr_(cairo_create(surface)), surface_(surface), worldToDevice_(worldToDevice) {
     // Quads get hard edges, as on a GPU: a pixel is inside when its centre is.
@@ -103,14 +110,79 @@ void CairoCanvas::finish() {
 }
 
 void CairoCanvas::dropCopies(bool all) {
-    for (auto it = copies_.begin(); it != copies_.end();) {
-        if (all || it->second.lastFrame != frame_ || it->second.source.expired()) {
-            cairo_surface_destroy(it->second.surface);
-            it = copies_.erase(it);
-        } else {
-            ++it;
+    auto sweep = [&](auto& map) {
+        for (auto it = map.begin(); it != map.end();) {
+            if (all || it->second.lastFrame != frame_ || it->second.source.expired()) {
+                cairo_surface_destroy(it->second.surface);
+                it = map.erase(it);
+            } else {
+                ++it;
+            }
         }
+    };
+    sweep(copies_);
+    sweep(placed_);
+}
+
+const CairoCanvas::Copy* CairoCanvas::placedCopy(const Texture2D& texture, const CopyKey& copyKey,
+                                                 cairo_surface_t* source, double originX,
+                                                 double originY, const AffineTransform& toDevice) {
+    auto q = [](float v) { return static_cast<std::int32_t>(std::lround(v * 4096)); };
+    // Positions keep their sub-pixel part to an eighth of a pixel, so that sampling matches the
+    // transformed draw; a copy is reused while its node rests.
+    const std::int32_t fx =
+        static_cast<std::int32_t>(std::lround((toDevice.tx - std::floor(toDevice.tx)) * 8));
+    const std::int32_t fy =
+        static_cast<std::int32_t>(std::lround((toDevice.ty - std::floor(toDevice.ty)) * 8));
+    const PlacedKey key{copyKey, q(toDevice.a), q(toDevice.b), q(toDevice.c), q(toDevice.d), fx,
+                        fy};
+    auto it = placed_.find(key);
+    if (it != placed_.end()) {
+        if (it->second.source.get() == &texture && it->second.epoch == gContentEpoch) {
+            it->second.lastFrame = frame_;
+            return &it->second;
+        }
+        cairo_surface_destroy(it->second.surface);
+        placed_.erase(it);
     }
+    const AffineTransform linear{toDevice.a, toDevice.b, toDevice.c,
+                                 toDevice.d, fx / 8.0f,  fy / 8.0f};
+    const Rect src(static_cast<float>(copyKey.x), static_cast<float>(copyKey.y),
+                   static_cast<float>(copyKey.width), static_cast<float>(copyKey.height));
+    const Rect box = linear.apply(src);
+    const int ox = static_cast<int>(std::floor(box.minX() + 1e-3f));
+    const int oy = static_cast<int>(std::floor(box.minY() + 1e-3f));
+    const int w = static_cast<int>(std::ceil(box.maxX() - 1e-3f)) - ox;
+    const int h = static_cast<int>(std::ceil(box.maxY() - 1e-3f)) - oy;
+    if (w <= 0 || h <= 0 || w > 4 * Image::kMaxSide || h > 4 * Image::kMaxSide) return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    const cairo_matrix_t m =
+        toCairo(AffineTransform::translation(-static_cast<float>(ox), -static_cast<float>(oy))
+                    .after(linear));
+    cairo_set_matrix(cr, &m);
+    cairo_rectangle(cr, src.minX(), src.minY(), src.size.width, src.size.height);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, source, originX, originY);
+    cairo_pattern_set_filter(cairo_get_source(cr), textureFilter(texture));
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    Copy& copy = placed_[key];
+    copy = Copy{WeakRef<Texture2D>(const_cast<Texture2D*>(&texture)),
+                gContentEpoch,
+                surface,
+                frame_,
+                ox,
+                oy};
+    return &copy;
 }
 
 cairo_surface_t* CairoCanvas::preparedCopy(const Texture2D& texture, int x, int y, int width,
@@ -200,8 +272,30 @@ void CairoCanvas::drawTexture(const Texture2D& texture, const Rect& sourcePixels
         originY = y0;
         if (plan.bakeOpacity) paintAlpha = 1;
     }
+    const AffineTransform toDevice = worldToDevice_.after(textureToWorld);
+    if (const Copy* placed =
+            placedFor(texture, sourcePixels, toDevice, plan.op, color,
+                      plan.bakeOpacity ? opacity : 255, plan.straight, source, originX, originY)) {
+        // Whole device pixels: the copy is already scaled and turned.
+        const double dx = std::floor(toDevice.tx) + placed->offsetX;
+        const double dy = std::floor(toDevice.ty) + placed->offsetY;
+        cairo_save(cr_);
+        cairo_identity_matrix(cr_);
+        cairo_rectangle(cr_, dx, dy, cairo_image_surface_get_width(placed->surface),
+                        cairo_image_surface_get_height(placed->surface));
+        cairo_clip(cr_);
+        cairo_set_source_surface(cr_, placed->surface, dx, dy);
+        cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+        cairo_set_operator(cr_, plan.op);
+        if (paintAlpha >= 1)
+            cairo_paint(cr_);
+        else
+            cairo_paint_with_alpha(cr_, paintAlpha);
+        cairo_restore(cr_);
+        return;
+    }
     cairo_save(cr_);
-    const cairo_matrix_t m = toCairo(worldToDevice_.after(textureToWorld));
+    const cairo_matrix_t m = toCairo(toDevice);
     cairo_set_matrix(cr_, &m);
     cairo_rectangle(cr_, sourcePixels.minX(), sourcePixels.minY(), sourcePixels.size.width,
                     sourcePixels.size.height);
@@ -217,6 +311,39 @@ void CairoCanvas::drawTexture(const Texture2D& texture, const Rect& sourcePixels
     else
         cairo_paint_with_alpha(cr_, paintAlpha);
     cairo_restore(cr_);
+}
+
+const CairoCanvas::Copy* CairoCanvas::placedFor(const Texture2D& texture, const Rect& sourcePixels,
+                                                const AffineTransform& toDevice,
+                                                cairo_operator_t op, const Color3B& color,
+                                                std::uint8_t bakedOpacity, bool straight,
+                                                cairo_surface_t* source, double originX,
+                                                double originY) {
+    if (!cachePlaced_ || (op != CAIRO_OPERATOR_OVER && op != CAIRO_OPERATOR_ADD)) return nullptr;
+    constexpr float eps = 1e-4f;
+    const bool straightAxes = (std::fabs(toDevice.b) < eps && std::fabs(toDevice.c) < eps) ||
+                              (std::fabs(toDevice.a) < eps && std::fabs(toDevice.d) < eps);
+    if (!straightAxes) return nullptr;
+    // Already a plain blit.
+    if (std::fabs(toDevice.a - 1) < eps && std::fabs(toDevice.d - 1) < eps &&
+        std::fabs(toDevice.tx - std::round(toDevice.tx)) < eps &&
+        std::fabs(toDevice.ty - std::round(toDevice.ty)) < eps)
+        return nullptr;
+    const int x = static_cast<int>(sourcePixels.minX()), y = static_cast<int>(sourcePixels.minY());
+    const int w = static_cast<int>(sourcePixels.size.width);
+    const int h = static_cast<int>(sourcePixels.size.height);
+    if (x != sourcePixels.minX() || y != sourcePixels.minY() || w != sourcePixels.size.width ||
+        h != sourcePixels.size.height)
+        return nullptr;
+    const CopyKey key{&texture,
+                      x,
+                      y,
+                      w,
+                      h,
+                      std::uint32_t(color.r) << 24 | std::uint32_t(color.g) << 16 |
+                          std::uint32_t(color.b) << 8 | bakedOpacity,
+                      straight};
+    return placedCopy(texture, key, source, originX, originY, toDevice);
 }
 
 void CairoCanvas::fillRect(const Rect& rect, const AffineTransform& toWorld, const Color4B& color,

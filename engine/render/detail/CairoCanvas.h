@@ -28,6 +28,9 @@ class CairoCanvas final : public RenderContext {
     CairoCanvas& operator=(const CairoCanvas&) = delete;
 
     void setWorldToDevice(const AffineTransform& worldToDevice) { worldToDevice_ = worldToDevice; }
+    // Keeps scaled and turned copies of what is drawn from frame to frame (the frame buffer); a
+    // target drawn once gains nothing from them.
+    void setCachePlacedCopies(bool on) { cachePlaced_ = on; }
     const AffineTransform& worldToDevice() const { return worldToDevice_; }
 
     // Replaces every pixel with a straight-alpha colour.
@@ -63,19 +66,41 @@ class CairoCanvas final : public RenderContext {
         std::uint64_t epoch = 0;
         cairo_surface_t* surface = nullptr;
         std::uint64_t lastFrame = 0;
+        // For a placed copy: its top-left pixel relative to where texture pixel (0, 0) lands.
+        int offsetX = 0, offsetY = 0;
+    };
+    // A texture region already scaled and turned into device pixels, so that drawing it again at
+    // the same scale and turn is a plain blit.
+    struct PlacedKey {
+        CopyKey copy;
+        std::int32_t a, b, c, d;  // the linear part, in 1/4096
+        std::int32_t fx, fy;      // the sub-pixel part of the position, in 1/8 pixel
+        bool operator==(const PlacedKey&) const = default;
+    };
+    struct PlacedKeyHash {
+        std::size_t operator()(const PlacedKey& k) const;
     };
 
     cairo_surface_t* preparedCopy(const Texture2D& texture, int x, int y, int width, int height,
                                   const Color3B& color, std::uint8_t bakedOpacity, bool straight);
+    const Copy* placedCopy(const Texture2D& texture, const CopyKey& key, cairo_surface_t* source,
+                           double originX, double originY, const AffineTransform& toDevice);
+    // The placed copy to blit for this draw, or null to draw through the transform.
+    const Copy* placedFor(const Texture2D& texture, const Rect& sourcePixels,
+                          const AffineTransform& toDevice, cairo_operator_t op,
+                          const Color3B& color, std::uint8_t bakedOpacity, bool straight,
+                          cairo_surface_t* source, double originX, double originY);
     void dropCopies(bool all);
 
     cairo_t* cr_;
     cairo_surface_t* surface_;
     AffineTransform worldToDevice_;
+    bool cachePlaced_ = false;
     int clipDepth_ = 0;
     int layerDepth_ = 0;
     std::uint64_t frame_ = 1;
     std::unordered_map<CopyKey, Copy, CopyKeyHash> copies_;
+    std::unordered_map<PlacedKey, Copy, PlacedKeyHash> placed_;
 };
 
 // Bumped whenever a texture's pixels are redrawn (a render target finishing), so that prepared
