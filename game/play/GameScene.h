@@ -75,6 +75,7 @@ class GameScene : public engine::Layer {
     bool isReady() const { return ready_; }
     bool isTouchLocked() const { return touchLock_; }
     bool hasLoadFailed() const { return loadFailed_; }
+    bool isSolved() const { return solved_; }
     int getPlacedCount() const { return placedCount_; }
     float getSnappingTolerance() const { return tolerance_; }
     float getTrayScale() const { return trayScale_; }

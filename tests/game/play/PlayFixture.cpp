@@ -1,0 +1,70 @@
+#include "tests/game/play/PlayFixture.h"
+
+#include "engine/base/Random.h"
+#include "game/app/MivoGame.h"
+#include "game/play/GameHelper.h"
+#include "game/play/PlayEntry.h"
+
+using engine::Vec2;
+
+PlayTest::PlayTest() {
+    env = std::make_unique<GameTestEnvironment>();
+    runtime = std::make_unique<engine::HeadlessRuntime>(engine::Size{640, 1136});
+    MivoGame::sharedGame()->setDeviceType(PLATFORM_16_9);
+    engine::random::srand48(7);
+    engine::random::seedShared(7);
+}
+
+PlayTest::~PlayTest() {
+    runtime.reset();
+    env.reset();
+}
+
+void PlayTest::start(const PuzzleChoice& choice) {
+    engine::RefPtr<engine::Scene> scene =
+        play::createPuzzleScene(choice.category, choice.index, choice.pieces, choice.rotation);
+    ASSERT_TRUE(scene);
+    game = static_cast<GameScene*>(scene->getChildren().front().get());
+    ASSERT_TRUE(runtime->director().runWithScene(scene));
+    ASSERT_TRUE(runtime->runUntil([this] { return game->isReady() || game->hasLoadFailed(); }));
+    ASSERT_TRUE(game->isReady());
+}
+
+Vec2 PlayTest::onScreen(Vec2 boardPoint) const {
+    return game->getBoardFrame()->convertToWorldSpace(boardPoint);
+}
+
+Vec2 PlayTest::onScreen(const Piece* p) const {
+    return p->getParent()->convertToWorldSpace(p->getPosition());
+}
+
+void PlayTest::putOnBoard(Piece* p, Vec2 boardPoint) {
+    engine::RefPtr<Piece> keep(p);
+    game->removeAndAdjustPiecesOnStore(p);
+    game->getBoardFrame()->addChild(keep, 1);
+    p->setScale(1);
+    p->setStorePiece(false);
+    p->setVisible(true);
+    p->setPosition(boardPoint);
+}
+
+void PlayTest::tapPiece(const Piece* p) {
+    const Vec2 at = onScreen(p);
+    runtime->touchDown(0, at);
+    runtime->step();
+    runtime->touchUp(0, at);
+    runtime->step();
+}
+
+void PlayTest::dragPiece(const Piece* p, Vec2 screenDelta, int moves) {
+    const Vec2 from = onScreen(p);
+    runtime->drag(from, from + screenDelta, moves);
+}
+
+float PlayTest::bottomOnScreen(const Piece* p) const {
+    return onScreen(p).y - p->getContentSize().height * game->getBoard()->getScale() / 2;
+}
+
+float PlayTest::w() const {
+    return GameHelper::sharedHelper()->getPieceDesignWidth();
+}

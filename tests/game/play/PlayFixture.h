@@ -1,0 +1,50 @@
+#pragma once
+
+// A running game scene in the headless runtime, with helpers that act on it as a player would
+// (touches in design coordinates) or set up a position directly where the touches are not the
+// subject of the test.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/HeadlessRuntime.h"
+#include "game/play/GameScene.h"
+#include "tests/support/GameTestEnvironment.h"
+
+struct PuzzleChoice {
+    int pieces = 4;
+    bool rotation = false;
+    std::string category = "free_pack";
+    int index = 1;
+};
+
+class PlayTest : public ::testing::Test {
+  protected:
+    PlayTest();
+    ~PlayTest() override;
+
+    // Opens the puzzle and waits until the scene is ready for play.
+    void start(const PuzzleChoice& choice = {});
+    void settle(double seconds = 1.0) { runtime->advance(seconds); }
+
+    // Screen point of a board-frame point.
+    engine::Vec2 onScreen(engine::Vec2 boardPoint) const;
+    engine::Vec2 onScreen(const Piece* piece) const;
+    // Takes a piece out of the tray as a pull would, and puts its centre at boardPoint.
+    void putOnBoard(Piece* piece, engine::Vec2 boardPoint);
+    // A touch down and up on the piece without moving (a release without a drag).
+    void tapPiece(const Piece* piece);
+    // Drags the piece by `screenDelta` in a few moves.
+    void dragPiece(const Piece* piece, engine::Vec2 screenDelta, int moves = 4);
+    // Screen y of the bottom of a piece's sprite box (unrotated or at 180).
+    float bottomOnScreen(const Piece* piece) const;
+
+    Piece* piece(int index) const { return game->getAllPieces().at(std::size_t(index)).get(); }
+    float w() const;
+
+    std::unique_ptr<GameTestEnvironment> env;
+    std::unique_ptr<engine::HeadlessRuntime> runtime;
+    GameScene* game = nullptr;
+};
