@@ -1,6 +1,7 @@
 #include "game/app/LaunchScene.h"
 
 #include "engine/scene/LayerColor.h"
+#include "game/catalogue/Lobby.h"
 
 namespace {
 constexpr engine::Color4B kBackground{255, 255, 255, 255};
@@ -21,5 +22,6 @@ bool LaunchScene::init() {
 }
 
 void LaunchScene::onEnterTransitionDidFinish() {
-    // SEAM (catalogue): call Lobby::sharedLobby() here once game/catalogue/Lobby.h has landed.
+    // The catalogue starts its fetch (or cache load) on creation.
+    Lobby::sharedLobby();
 }

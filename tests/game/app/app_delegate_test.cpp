@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/base/TaskQueue.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/HeadlessRuntime.h"
 #include "game/app/LaunchScene.h"
 #include "game/app/MivoGame.h"
 #include "game/app/Platform.h"
 #include "game/app/ScreenProfile.h"
+#include "game/catalogue/Lobby.h"
 #include "tests/support/GameTestEnvironment.h"
 
 namespace {
@@ -103,14 +107,31 @@ TEST(ScreenProfile, EachProfileNamesItsBackgroundSet) {
 
 // ---- the rest of launch
 
-TEST(Launch, SetsTheLoopAndRunsTheFirstScene) {
+// The first scene brings the catalogue to life; it goes again with the test's files.
+struct LobbyReset {
+    ~LobbyReset() { Lobby::resetForTesting(); }
+};
+
+TEST(Launch, SetsTheLoopAndRunsTheFirstSceneWhichStartsTheCatalogue) {
     GameTestEnvironment env;
     engine::HeadlessRuntime runtime({720, 1280});
+    LobbyReset lobbyReset;
+    bool catalogueStarted = false;
+    runtime.director().getEventDispatcher().addCustomEventListener(
+        Lobby::kSplashProgressStartNotification,
+        [&](engine::EventCustom*) { catalogueStarted = true; });
     runtime.director().setDisplayStats(true);
     runtime.director().setAnimationInterval(0.5);
     AppDelegate app;
     ASSERT_TRUE(runtime.launch(app));
     runtime.step();
+    // The catalogue reads the sample content on a worker; give it real time to answer.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!catalogueStarted && std::chrono::steady_clock::now() < giveUp) {
+        engine::TaskQueue::main().waitForTask(std::chrono::milliseconds(10));
+        runtime.step();
+    }
+    EXPECT_TRUE(catalogueStarted);
 
     EXPECT_FALSE(runtime.director().isDisplayStats());
     EXPECT_DOUBLE_EQ(runtime.director().getAnimationInterval(), 1.0 / 60);
@@ -137,6 +158,7 @@ TEST(Launch, FirstSceneFactoryRunsItsSceneAndFallsBackWhenItYieldsNone) {
         SCOPED_TRACE(yieldsScene ? "scene" : "null");
         GameTestEnvironment env;
         engine::HeadlessRuntime runtime({720, 1280});
+        LobbyReset lobbyReset;
         auto puzzle = engine::Scene::create();
         AppDelegate app;
         app.setFirstSceneFactory(

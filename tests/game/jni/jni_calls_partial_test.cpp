@@ -8,6 +8,7 @@
 
 #include "game/app/MivoGame.h"
 #include "game/bridge/HostCalls.h"
+#include "game/catalogue/ContentServer.h"
 #include "tests/game/jni/BridgeFixture.h"
 
 namespace {
@@ -17,11 +18,12 @@ using Calls = std::vector<std::string>;
 using JniPartialHost = JniBridge;
 
 TEST_F(JniPartialHost, MissingResultsFallBackToTheirDefaults) {
-    EXPECT_EQ(PCGetOS(), 2);  // the store kind whose catalogue is "store_amazon.json"
+    EXPECT_EQ(PCGetOS(), 2);
     EXPECT_EQ(PCGetLocalLanguage(), "en");
 
     MivoGame* game = MivoGame::sharedGame();
     EXPECT_EQ(game->getOS(), 2);
+    EXPECT_EQ(ContentServer::storeDocumentName(game->getOS()), "store_amazon.json");
     EXPECT_EQ(game->getLocalLanguageCode(), "en");
     EXPECT_EQ(game->getFont(), "fonts/Gotham-Rounded-Bold.ttf");
     EXPECT_TRUE(jvmtest::takeCalls().empty());
