@@ -97,6 +97,14 @@ void setIntField(const char* name, int value) {
     g_env->DeleteLocalRef(cls);
 }
 
+void setBooleanField(const char* name, bool value) {
+    jclass cls = hostClass();
+    jfieldID field = g_env->GetStaticFieldID(cls, name, "Z");
+    if (!field) fail("boolean field missing");
+    g_env->SetStaticBooleanField(cls, field, value ? JNI_TRUE : JNI_FALSE);
+    g_env->DeleteLocalRef(cls);
+}
+
 void setStringField(const char* name, const char* value) {
     jclass cls = hostClass();
     jfieldID field = g_env->GetStaticFieldID(cls, name, "Ljava/lang/String;");

@@ -21,6 +21,7 @@ JNIEnv* env();
 std::vector<std::string> takeCalls();
 // Sets a static field of the host class (the answers of getOS and getLocalLanguage).
 void setIntField(const char* name, int value);
+void setBooleanField(const char* name, bool value);
 void setStringField(const char* name, const char* value);  // null sets null
 // Calls JNIHelper.answer(kind, value), which calls the matching native method from Java.
 void answerFromJava(const char* kind, int value);

@@ -19,6 +19,11 @@ class JniFullHost : public JniBridge {
         JniBridge::SetUp();
         jvmtest::setIntField("osAnswer", 2);
         jvmtest::setStringField("languageAnswer", "ru");
+        jvmtest::setBooleanField("failing", false);
+    }
+    void TearDown() override {
+        jvmtest::setBooleanField("failing", false);
+        JniBridge::TearDown();
     }
 };
 
@@ -84,8 +89,31 @@ TEST_F(JniFullHost, LocalLanguageIsTheHostsText) {
         jvmtest::setStringField("languageAnswer", code);
         EXPECT_EQ(PCGetLocalLanguage(), code);
     }
-    jvmtest::setStringField("languageAnswer", nullptr);  // a host answering null: no text
-    EXPECT_EQ(PCGetLocalLanguage(), "");
+}
+
+// A host whose methods throw: the game sees no Java exception, the results fall back, and the
+// side steps still happen (each call is recorded before it throws).
+TEST_F(JniFullHost, ThrowingHostMethodsLeaveNoExceptionBehind) {
+    jvmtest::setBooleanField("failing", true);
+    EXPECT_EQ(PCGetOS(), 2);
+    ASSERT_FALSE(jvmtest::exceptionPending());
+    PCFBShare();
+    ASSERT_FALSE(jvmtest::exceptionPending());
+    PCTakePhotoFromCamera("/w/photo.jpg");
+    ASSERT_FALSE(jvmtest::exceptionPending());
+    EXPECT_EQ(jvmtest::takeCalls(),
+              (Calls{"getOS()", "shareFB()", "completeAchievement(25)", "completeAchievement(32)",
+                     "takePhotoFromCamera(/w/photo.jpg)"}));
+
+    // The services' start-up survives it too, on the English defaults.
+    MivoGame* game = MivoGame::sharedGame();
+    EXPECT_EQ(game->getOS(), 2);
+    EXPECT_EQ(game->getLocalLanguageCode(), "en");
+}
+
+TEST_F(JniFullHost, ANullLanguageAnswerFallsBackToEnglish) {
+    jvmtest::setStringField("languageAnswer", nullptr);
+    EXPECT_EQ(MivoGame::sharedGame()->getLocalLanguageCode(), "en");
 }
 
 TEST_F(JniFullHost, ServicesAskTheHostAtCreation) {

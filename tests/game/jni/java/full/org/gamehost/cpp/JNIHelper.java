@@ -13,7 +13,13 @@ public final class JNIHelper {
     public static String languageAnswer = "ru";
     private static final List<String> calls = new ArrayList<>();
 
-    private static void record(String call) { calls.add(call); }
+    /** When set, every method throws after recording its call: a host whose service fails. */
+    public static boolean failing = false;
+
+    private static void record(String call) {
+        calls.add(call);
+        if (failing) throw new IllegalStateException("host service failed: " + call);
+    }
 
     /** Every call since the last take, one "method(arg,arg)" text each. */
     public static String[] takeCalls() {
