@@ -85,7 +85,12 @@ std::string MivoGame::getLanguageCode(int index) const {
 }
 
 std::string MivoGame::getLocalLanguageCode() {
-    return settings_->getStringForKey(kLocalLanguageKey, detectedLanguage_);
+    // Only the eight codes are ever stored; anything else (a damaged store) would name a string
+    // table that does not exist and leave every label without text, so it counts as no choice.
+    std::string code = settings_->getStringForKey(kLocalLanguageKey, detectedLanguage_);
+    for (const auto& known : languageCodes_)
+        if (known == code) return code;
+    return detectedLanguage_;
 }
 
 std::string MivoGame::getLocalLanguage() {

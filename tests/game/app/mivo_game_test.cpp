@@ -49,6 +49,22 @@ TEST(MivoGame, RussianTableDiffersFromEnglishAndLanguageSwitchReloads) {
     EXPECT_EQ(engine::SettingsStore::shared().getStringForKey("local_language"), "ru");
 }
 
+TEST(MivoGame, AStoredLanguageOutsideTheTableCountsAsNoChoice) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"ru", "ru"}, {"xx", "de"}, {"../../etc/passwd", "de"}, {"", "de"}};
+    for (const auto& [stored, expected] : cases) {
+        SCOPED_TRACE(stored);
+        GameEnvironmentOptions options;
+        options.hostLanguage = std::string("de");
+        GameTestEnvironment env(options);
+        engine::SettingsStore::shared().setStringForKey("local_language", stored);
+        MivoGame* game = MivoGame::sharedGame();
+        EXPECT_EQ(game->getLocalLanguageCode(), expected);
+        EXPECT_EQ(game->getLocalLanguage(), expected == "ru" ? "Russian" : "German");
+        EXPECT_NE(game->getLocalizedString("yes"), "yes") << "string table not loaded";
+    }
+}
+
 TEST(MivoGame, VolumeWritesOnlyOnChange) {
     GameTestEnvironment env;
     MivoGame* game = MivoGame::sharedGame();
