@@ -8,6 +8,7 @@
 #include "engine/base/ContentScale.h"
 #include "engine/base/Random.h"
 #include "engine/event/EventListenerKeyboard.h"
+#include "engine/io/FileUtils.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/render/TextureCache.h"
@@ -183,7 +184,9 @@ void GameScene::buildBottomBar() {
 // ---- loading
 
 void GameScene::loadGameAssets() {
-    const std::string path = GameHelper::sharedHelper()->getPuzzleImagePath();
+    const std::string name = GameHelper::sharedHelper()->getPuzzleImagePath();
+    const std::string path =
+        name.empty() ? name : engine::FileUtils::shared().fullPathForFilename(name);
     std::weak_ptr<bool> alive = alive_;
     auto completion = [this, alive](engine::Texture2D* texture) {
         const std::shared_ptr<bool> living = alive.lock();

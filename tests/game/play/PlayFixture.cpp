@@ -1,11 +1,24 @@
 #include "tests/game/play/PlayFixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/base/Random.h"
 #include "game/app/MivoGame.h"
 #include "game/play/GameHelper.h"
 #include "game/play/PlayEntry.h"
 
 using engine::Vec2;
+
+void waitForLoad(engine::HeadlessRuntime& runtime, const GameScene& scene) {
+    // The picture decodes on a worker in real time while the virtual clock runs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!scene.isReady() && !scene.hasLoadFailed() &&
+           std::chrono::steady_clock::now() < deadline) {
+        runtime.step();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
 
 PlayTest::PlayTest() {
     env = std::make_unique<GameTestEnvironment>();
@@ -25,8 +38,13 @@ void PlayTest::start(const PuzzleChoice& choice) {
         play::createPuzzleScene(choice.category, choice.index, choice.pieces, choice.rotation);
     ASSERT_TRUE(scene);
     game = static_cast<GameScene*>(scene->getChildren().front().get());
-    ASSERT_TRUE(runtime->director().runWithScene(scene));
-    ASSERT_TRUE(runtime->runUntil([this] { return game->isReady() || game->hasLoadFailed(); }));
+    if (runtime->director().getRunningScene()) {
+        runtime->director().replaceScene(scene);
+        runtime->step();
+    } else {
+        ASSERT_TRUE(runtime->director().runWithScene(scene));
+    }
+    waitForLoad(*runtime, *game);
     ASSERT_TRUE(game->isReady());
 }
 

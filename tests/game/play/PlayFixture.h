@@ -20,6 +20,9 @@ struct PuzzleChoice {
     int index = 1;
 };
 
+// Steps frames until the scene has its picture (or gave up on it).
+void waitForLoad(engine::HeadlessRuntime& runtime, const GameScene& scene);
+
 class PlayTest : public ::testing::Test {
   protected:
     PlayTest();
