@@ -31,7 +31,9 @@ SdlEventWait::~SdlEventWait() {
     if (eventless_) SDL_DelEventWatch(&SdlEventWait::onEvent, this);
 }
 
-int SdlEventWait::onEvent(void* self, SDL_Event*) {
+int SdlEventWait::onEvent(void* self, SDL_Event* event) {
+    // Every poll queues a sentinel of its own; it is not news.
+    if (event->type == SDL_POLLSENTINEL) return 0;
     auto* wait = static_cast<SdlEventWait*>(self);
     {
         std::lock_guard lock(wait->mutex_);
