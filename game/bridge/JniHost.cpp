@@ -46,8 +46,10 @@ std::optional<std::string> JniHost::getLocalLanguage() {
     auto method = lookup("getLocalLanguage", "()Ljava/lang/String;");
     if (!method) return std::nullopt;
     auto str = static_cast<jstring>(method->callObject());
+    // A host that throws or answers null has no language to offer: the caller's default applies.
+    if (!str) return std::nullopt;
     std::string text = engine::jni::toUtf8(method->env(), str);
-    if (str) method->env()->DeleteLocalRef(str);
+    method->env()->DeleteLocalRef(str);
     return text;
 }
 
