@@ -88,17 +88,20 @@ struct SdlWindow::Sdl {
     }
 };
 
-// Every frame the Director composes goes to the cairo renderer and then to the screen.
+// Every frame the Director composes goes to the cairo renderer and then to the screen. The
+// Director shares ownership, so a presenter that outlives its window does nothing.
 class SdlWindow::Presenter final : public FrameRenderer {
   public:
-    explicit Presenter(SdlWindow& window) : window_(window) {}
+    explicit Presenter(SdlWindow& window) : window_(&window) {}
     void render(const DrawList& list, const FrameInfo& info) override {
-        window_.renderer_->render(list, info);
-        window_.present(true);
+        if (!window_) return;
+        window_->renderer_->render(list, info);
+        window_->present(true);
     }
+    void detach() { window_ = nullptr; }
 
   private:
-    SdlWindow& window_;
+    SdlWindow* window_;
 };
 
 SdlWindow::SdlWindow() : sdl_(std::make_unique<Sdl>()) {}
@@ -180,12 +183,13 @@ SdlWindow::~SdlWindow() {
         std::lock_guard lock(wakeState().mutex);
         wakeState().enabled = false;
     }
+    if (presenter_) presenter_->detach();
     Director& director = Director::getInstance();
     if (view_ && director.getOpenGLView() == view_.get()) {
         director.setOpenGLView(nullptr);
         director.setFrameRenderer(nullptr);
-        setMessageBoxPresenter({});
     }
+    if (sdl_->window) setMessageBoxPresenter({});  // back to recording once SDL is gone
     sdl_->input.reset();
     sdl_->waiter.reset();
     sdl_->dropTexture();
@@ -248,7 +252,7 @@ bool SdlWindow::runOnce(double maxWaitSeconds) {
     const double interval = director.getAnimationInterval();
     double now = clock::monotonicSeconds();
     if (!ticked_) {
-        lastTick_ = now - interval;  // the first frame is due at once
+        lastTick_ = lastTickTime_ = now - interval;  // the first frame is due at once
         ticked_ = true;
     }
 
@@ -275,9 +279,12 @@ bool SdlWindow::runOnce(double maxWaitSeconds) {
     const auto work = director.timeUntilNextWork();
     if (!work) {
         idleUntilInput_ = true;
-    } else if (now >= lastTick_ + std::max(*work, interval)) {
-        const double dt = idleUntilInput_ ? interval : now - lastTick_;
-        lastTick_ = now;
+    } else if (const double due = lastTick_ + std::max(*work, interval); now >= due) {
+        const double dt = idleUntilInput_ ? interval : now - lastTickTime_;
+        // Frames stay on their grid (waits end a little late, in whole milliseconds) unless
+        // the loop fell a whole frame behind.
+        lastTick_ = now - due < interval ? due : now;
+        lastTickTime_ = now;
         idleUntilInput_ = false;
         director.tick(float(dt));  // a composed frame is presented by the Presenter
     }
@@ -397,7 +404,8 @@ void SdlWindow::enterBackground() {
 void SdlWindow::enterForeground() {
     if (!background_) return;
     background_ = false;
-    lastTick_ = clock::monotonicSeconds() - Director::getInstance().getAnimationInterval();
+    lastTick_ = lastTickTime_ =
+        clock::monotonicSeconds() - Director::getInstance().getAnimationInterval();
     idleUntilInput_ = true;  // time spent away is not game time
     if (app_) app_->applicationWillEnterForeground();
     Director::getInstance().markFrameDirty();

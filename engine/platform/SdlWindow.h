@@ -105,7 +105,8 @@ class SdlWindow {
     std::function<void()> onQuit_;
     bool closed_ = false;
     bool background_ = false;
-    double lastTick_ = 0;
+    double lastTick_ = 0;      // when the last frame was due: the pacing grid
+    double lastTickTime_ = 0;  // when it actually ran: the frames' time steps
     bool ticked_ = false;
     // The Director's answer at the last pass: nothing pending means the time spent waiting for
     // input is nobody's time, and the next frame steps by one interval only.
