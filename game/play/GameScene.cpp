@@ -242,8 +242,7 @@ void GameScene::loadGame(engine::Texture2D* texture) {
 void GameScene::pictureFailedToLoad() {
     loadFailed_ = true;
     MivoGame* game = MivoGame::sharedGame();
-    std::string message = game->getLocalizedString("picture_load_failed");
-    if (message == "picture_load_failed") message = "This puzzle's picture could not be opened.";
+    const std::string message = game->getLocalizedString("picture_load_failed");
     engine::showMessageBox(message, game->getLocalizedString("warning"));
     callBackScene();
 }

@@ -65,6 +65,7 @@ const std::map<std::string, std::string> kGameKeys = {
     {"on", ""},
     {"off", ""},
     {"warning", ""},
+    {"picture_load_failed", ""},
     {"warning_text", "%s%s%s"},
     // in-game menu, help and category offer
     {"change_bg", "%s"},
