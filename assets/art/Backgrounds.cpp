@@ -1,14 +1,13 @@
 #include "assets/art/Backgrounds.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <thread>
 
 #include "assets/art/ContactSheet.h"
 #include "assets/art/OpaqueWebp.h"
 #include "assets/art/PictureKit.h"
+#include "assets/common/ParallelFor.h"
 
 namespace assets {
 
@@ -296,9 +295,9 @@ void writeBackgrounds(const std::string& root, const std::vector<Density>& densi
     const double designH = std::lround(tallest * kScaleUp);
     std::vector<cairo_surface_t*> thumbs(kBackgroundCount + 1, nullptr);
 
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t j; (j = next++) < jobs.size();) {
+    parallelFor(
+        jobs.size(),
+        [&](size_t j) {
             const Job& job = jobs[j];
             if (!job.density) {
                 // The thumbnail is the middle of the design, 640 units wide, shown in 300 pixels.
@@ -311,7 +310,7 @@ void writeBackgrounds(const std::string& root, const std::vector<Density>& densi
                 cairo_destroy(cr);
                 writeOpaqueWebp(s, root + "/bg/thumbnails/bg" + two(job.number) + ".webp", 88, 4);
                 thumbs[static_cast<size_t>(job.number)] = s;
-                continue;
+                return;
             }
             // Drawn once at the tallest profile's size; the others are its centre.
             const double scale = job.density->scale;
@@ -334,13 +333,8 @@ void writeBackgrounds(const std::string& root, const std::vector<Density>& densi
                 cairo_surface_destroy(view);
             }
             cairo_surface_destroy(full);
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 0; t < std::max(1, threads); ++t)
-        pool.emplace_back(work);
-    for (auto& t : pool)
-        t.join();
+        },
+        static_cast<unsigned>(std::max(1, threads)));
 
     if (!contactDir.empty()) {
         std::vector<ContactItem> items;

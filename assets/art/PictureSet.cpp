@@ -1,14 +1,14 @@
 #include "assets/art/PictureSet.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <thread>
 
 #include "assets/art/ContactSheet.h"
 #include "assets/art/OpaqueWebp.h"
 #include "assets/art/PieceShape.h"
 #include "assets/common/AssetIO.h"
+#include "assets/common/ParallelFor.h"
 
 namespace assets {
 
@@ -94,9 +94,9 @@ void writePictures(const std::string& root, const std::string& contactDir, int t
             jobs.push_back({&c, i});
     std::vector<cairo_surface_t*> thumbs(jobs.size(), nullptr);
 
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t j; (j = next++) < jobs.size();) {
+    parallelFor(
+        jobs.size(),
+        [&](size_t j) {
             const Job& job = jobs[j];
             const std::string dir = root + "/puzzles/" + job.category->id;
             cairo_surface_t* picture = drawPicture(
@@ -113,13 +113,8 @@ void writePictures(const std::string& root, const std::string& contactDir, int t
             }
             cairo_surface_destroy(picture);
             thumbs[j] = thumb;
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 0; t < std::max(1, threads); ++t)
-        pool.emplace_back(work);
-    for (auto& t : pool)
-        t.join();
+        },
+        static_cast<unsigned>(std::max(1, threads)));
 
     if (!contactDir.empty()) {
         for (const auto& c : packagedCategories()) {

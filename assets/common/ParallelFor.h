@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace assets::data {
+namespace assets {
 
 template <typename Fn>
 void parallelFor(size_t count, Fn fn, unsigned workers = 4) {
@@ -35,4 +35,4 @@ void parallelFor(size_t count, Fn fn, unsigned workers = 4) {
     if (failure) std::rethrow_exception(failure);
 }
 
-}  // namespace assets::data
+}  // namespace assets

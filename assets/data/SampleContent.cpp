@@ -14,7 +14,7 @@
 
 #include "assets/common/AssetIO.h"
 #include "assets/data/Languages.h"
-#include "assets/data/ParallelFor.h"
+#include "assets/common/ParallelFor.h"
 #include "assets/data/ReadFile.h"
 
 namespace assets::data {

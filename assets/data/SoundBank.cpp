@@ -4,7 +4,7 @@
 
 #include "assets/common/AssetIO.h"
 #include "assets/data/Mp3Writer.h"
-#include "assets/data/ParallelFor.h"
+#include "assets/common/ParallelFor.h"
 #include "assets/data/Synth.h"
 
 namespace assets::data {
