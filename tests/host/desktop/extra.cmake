@@ -1,0 +1,8 @@
+# The desktop host's tests: its library, libzip to build test archives, a real HTTP server, and
+# the built executable for the runs of the real binary.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+target_link_libraries(${MIVO_TEST_TARGET} PRIVATE mivo_desktop_host PkgConfig::HTTPLIB
+                      PkgConfig::LIBZIP)
+add_dependencies(${MIVO_TEST_TARGET} mivo-jigsaw)
+target_compile_definitions(${MIVO_TEST_TARGET} PRIVATE
+                           MIVO_DESKTOP_EXECUTABLE="$<TARGET_FILE:mivo-jigsaw>")

@@ -1,0 +1,242 @@
+// The desktop host's own answers: photos, dialogs, login, store kind and language, and the
+// local record of what the phone would send to its services.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/base/TaskQueue.h"
+#include "engine/io/SettingsStore.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/render/Image.h"
+#include "game/app/MivoGame.h"
+#include "game/bridge/HostCalls.h"
+#include "game/catalogue/ContentServer.h"
+#include "host/desktop/DesktopHost.h"
+#include "host/desktop/LocalRecords.h"
+#include "tests/host/desktop/DesktopTestSupport.h"
+#include "tests/support/GameTestEnvironment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kGreen = 0xFF00FF00, kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
+
+// 400 x 200: green bands at both ends that a centred square crop removes, red then blue in the
+// middle 200 x 200.
+std::string writeWidePhoto(const std::string& dir) {
+    std::vector<std::uint32_t> pixels(400 * 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x)
+            pixels[y * 400 + x] = x < 100 || x >= 300 ? kGreen : x < 200 ? kRed : kBlue;
+    const std::string path = dir + "wide.png";
+    engine::Image::fromPixels(400, 200, std::move(pixels), false)->savePng(path);
+    return path;
+}
+
+// Whether a decoded pixel is near the colour (JPEG is lossy).
+bool near(std::uint32_t pixel, std::uint32_t colour) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((pixel >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) > 40)
+            return false;
+    return true;
+}
+
+class DesktopHostTest : public ::testing::Test {
+  protected:
+    DesktopHost makeHost(std::optional<std::string> photo, bool confirm = false) {
+        DesktopHostConfig config;
+        config.photo = std::move(photo);
+        config.fallbackConfirm = confirm;
+        return DesktopHost(config);
+    }
+    std::string cyoPath(const std::string& name) const {
+        return env_.writablePath() + "create_your_own/" + name;
+    }
+
+    GameTestEnvironment env_;
+    AnswerLog log_;
+};
+
+TEST_F(DesktopHostTest, PhotoIsCroppedToACentredSquareAndThePuzzlePictureFollowsIt) {
+    DesktopHost host = makeHost(writeWidePhoto(env_.writablePath()));
+    host.takePhotoFromGallery(cyoPath("001.jpg"));
+    EXPECT_TRUE(log_.photos.empty()) << "the answer arrives in a later frame";
+    ASSERT_TRUE(drainUntil([&] { return log_.photos.size() == 1; }));
+    EXPECT_EQ(log_.photos, std::vector<int>{DesktopHost::kPhotoStored});
+
+    const auto photo = engine::Image::fromFile(cyoPath("001.jpg"));
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->width(), 300);
+    EXPECT_EQ(photo->height(), 300);
+    EXPECT_TRUE(near(photo->pixel(10, 150), kRed));
+    EXPECT_TRUE(near(photo->pixel(289, 150), kBlue));
+
+    host.createYourOwnPuzzleImage(cyoPath("puzzles/001.jpg"));
+    ASSERT_TRUE(drainUntil([&] { return log_.photos.size() == 2; }));
+    EXPECT_EQ(log_.photos.back(), DesktopHost::kPuzzlePictureMade);
+    const auto picture = engine::Image::fromFile(cyoPath("puzzles/001.jpg"));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), 600);
+    EXPECT_EQ(picture->height(), 600);
+    EXPECT_TRUE(near(picture->pixel(20, 300), kRed));
+    EXPECT_TRUE(near(picture->pixel(579, 300), kBlue));
+
+    // The camera stands in with the same file when one is given.
+    host.takePhotoFromCamera(cyoPath("002.jpg"));
+    ASSERT_TRUE(drainUntil([&] { return log_.photos.size() == 3; }));
+    EXPECT_EQ(log_.photos.back(), DesktopHost::kPhotoStored);
+}
+
+TEST_F(DesktopHostTest, PhotoRequestsThatCannotBeMetAnswerCancelledAndWriteNothing) {
+    const std::string notAnImage = env_.writablePath() + "notes.txt";
+    writeFile(notAnImage, "not a picture");
+    const std::string wide = writeWidePhoto(env_.writablePath());
+    const std::string outside = env_.writablePath() + "../mivo-outside-photo.jpg";
+    const struct {
+        const char* what;
+        std::optional<std::string> photo;
+        std::function<void(DesktopHost&)> ask;
+        std::string written;
+    } cases[] = {
+        {"camera without a photo file", std::nullopt,
+         [&](DesktopHost& h) { h.takePhotoFromCamera(cyoPath("001.jpg")); }, cyoPath("001.jpg")},
+        {"gallery without chooser or file", std::nullopt,
+         [&](DesktopHost& h) { h.takePhotoFromGallery(cyoPath("001.jpg")); }, cyoPath("001.jpg")},
+        {"photo file that is no picture", notAnImage,
+         [&](DesktopHost& h) { h.takePhotoFromGallery(cyoPath("001.jpg")); }, cyoPath("001.jpg")},
+        {"path outside the writable path", wide,
+         [&](DesktopHost& h) { h.takePhotoFromGallery(outside); }, outside},
+        {"puzzle picture before any photo", wide,
+         [&](DesktopHost& h) { h.createYourOwnPuzzleImage(cyoPath("puzzles/001.jpg")); },
+         cyoPath("puzzles/001.jpg")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log_.photos.clear();
+        DesktopHost host = makeHost(c.photo);
+        c.ask(host);
+        ASSERT_TRUE(drainUntil([&] { return !log_.photos.empty(); }));
+        EXPECT_EQ(log_.photos, std::vector<int>{DesktopHost::kPhotoCancelled});
+        EXPECT_FALSE(fs::exists(c.written));
+    }
+}
+
+TEST_F(DesktopHostTest, HeadlessDialogsAnswerOnceWithTheConfiguredAnswer) {
+    for (bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm);
+        log_.confirmations.clear();
+        DesktopHost host = makeHost(std::nullopt, confirm);
+        host.showConfirmDialog("please_confirm", "please_confirm_exit_msg", "yes", "cancel");
+        EXPECT_TRUE(log_.confirmations.empty());
+        ASSERT_TRUE(drainUntil([&] { return !log_.confirmations.empty(); }));
+        engine::TaskQueue::main().drain();
+        EXPECT_EQ(log_.confirmations, std::vector<int>{confirm ? 1 : 0});
+    }
+}
+
+TEST_F(DesktopHostTest, LoginSucceedsOnlyWhenThePlayerConfirms) {
+    DesktopHost declining = makeHost(std::nullopt, false);
+    declining.startFBLogin();
+    drainUntil([] { return false; }, 0.1);
+    EXPECT_EQ(log_.logins, 0);
+    EXPECT_FALSE(MivoGame::sharedGame()->isFBLogginedUser());
+
+    DesktopHost accepting = makeHost(std::nullopt, true);
+    accepting.startFBLogin();
+    ASSERT_TRUE(drainUntil([&] { return log_.logins == 1; }));
+    EXPECT_TRUE(MivoGame::sharedGame()->isFBLogginedUser());
+}
+
+TEST_F(DesktopHostTest, StoreKindComesFromTheSettingAndDefaultsToTheGooglePlayDocument) {
+    setActiveHost(std::make_unique<DesktopHost>());
+    EXPECT_EQ(ContentServer::storeDocumentName(PCGetOS()), "store_gplay.json");
+    engine::SettingsStore::shared().setIntegerForKey(kStoreKindKey, 1);
+    EXPECT_EQ(ContentServer::storeDocumentName(PCGetOS()), "store_amazon.json");
+    setActiveHost(nullptr);
+}
+
+TEST(DesktopLanguage, LocaleVariablesInPrecedenceOrder) {
+    const struct {
+        const char *lcAll, *lcMessages, *lang;
+        std::optional<std::string> code;
+    } cases[] = {
+        {nullptr, nullptr, "ru_RU.UTF-8", "ru"},
+        {nullptr, "fr_FR.UTF-8", "ru_RU.UTF-8", "fr"},
+        {"de_DE", "fr_FR.UTF-8", "ru_RU.UTF-8", "de"},
+        {"", "", "SV_se", "sv"},
+        {nullptr, nullptr, "pt", "pt"},
+        {nullptr, nullptr, "C", std::nullopt},
+        {nullptr, nullptr, "C.UTF-8", std::nullopt},
+        {nullptr, nullptr, "POSIX", std::nullopt},
+        {nullptr, nullptr, "english", std::nullopt},
+        {nullptr, nullptr, "1x", std::nullopt},
+        {nullptr, nullptr, nullptr, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(languageFromLocale(c.lcAll, c.lcMessages, c.lang), c.code)
+            << (c.lang ? c.lang : "(unset)");
+    DesktopHostConfig config;
+    config.language = "ja";
+    EXPECT_EQ(DesktopHost(config).getLocalLanguage(), "ja");
+}
+
+// ---- the local record
+
+TEST_F(DesktopHostTest, RecordsSurviveARestartAndShowAsSummaries) {
+    {
+        DesktopHost host;
+        host.completeAchievement(25);
+        host.completeAchievement(3);
+        host.completeAchievement(25);
+        host.updateLeaderBoardScore(40);
+        host.updateLeaderBoardScore(12);
+        host.trackPuzzleStartedEvent("Starter Pack", 3, 64, "Off");
+        host.trackPuzzleCompletedEvent("Starter Pack", 3, 64, "Off");
+        host.setPushEnabled(false);
+        host.showFullscreenAd();
+        host.showFullscreenAd();
+        host.shareFB();
+        host.scheduleWeeklyPuzzleAvailableAlarm();
+    }
+    DesktopHost host;
+    const LocalRecords& records = host.records();
+    EXPECT_EQ(records.achievements(), (std::set<int>{3, 25}));
+    EXPECT_EQ(records.leaderBoardScore(), 12);
+    EXPECT_EQ(records.bestScore(), 40);
+    ASSERT_EQ(records.events().size(), 2u);
+    EXPECT_EQ(records.events()[0].kind, "puzzle_started");
+    EXPECT_EQ(records.events()[1].kind, "puzzle_completed");
+    EXPECT_EQ(records.events()[1].name, "Starter Pack");
+    EXPECT_EQ(records.events()[1].pieces, 64);
+    EXPECT_EQ(records.pushEnabled(), false);
+    EXPECT_EQ(records.callCount("showFullscreenAd"), 2);
+    EXPECT_EQ(records.callCount("shareFB"), 1);
+    EXPECT_EQ(records.callCount("scheduleWeeklyPuzzleAvailableAlarm"), 1);
+
+    engine::clearRecordedMessageBoxes();
+    host.showGameCircle();
+    host.showLeaderBoard();
+    const auto& boxes = engine::recordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].message.find("3, 25"), std::string::npos) << boxes[0].message;
+    EXPECT_NE(boxes[1].message.find("12"), std::string::npos) << boxes[1].message;
+    EXPECT_NE(boxes[1].message.find("40"), std::string::npos) << boxes[1].message;
+}
+
+TEST_F(DesktopHostTest, DamagedRecordIsSetAsideAndAFreshOneStarted) {
+    const std::string path = env_.writablePath() + LocalRecords::kFileName;
+    for (const std::string damaged : {"{ not json", "[1, 2, 3]", "{\"achievements\": \"x\"}"}) {
+        SCOPED_TRACE(damaged);
+        writeFile(path, damaged);
+        LocalRecords records(env_.writablePath());
+        records.completeAchievement(7);
+        EXPECT_EQ(records.achievements(), std::set<int>{7});
+        EXPECT_EQ(LocalRecords(env_.writablePath()).achievements(), std::set<int>{7});
+        fs::remove(path + ".damaged");
+    }
+}
+
+}  // namespace

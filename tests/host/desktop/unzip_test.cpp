@@ -1,0 +1,222 @@
+// Picture packs: downloaded from a real HTTP server on 127.0.0.1 (and from file://, the default
+// content address) and unpacked by the desktop host, with progress arriving as the game's
+// download event. Hostile and broken archives end with -1 and write nothing outside the
+// destination (and, being refused before writing, nothing inside it either).
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "engine/base/TaskQueue.h"
+#include "engine/render/Image.h"
+#include "host/desktop/DesktopHost.h"
+#include "host/desktop/ZipUnpacker.h"
+#include "tests/host/desktop/DesktopTestSupport.h"
+#include "tests/support/GameTestEnvironment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSamplePack =
+    std::string(MIVO_RESOURCES_DIR) + "/content/categories/autumn_colours/puzzles_600.zip";
+
+std::vector<std::string> samplePackFiles() {
+    std::vector<std::string> names;
+    for (int i = 1; i <= 15; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "puzzles/%03d.webp", i);
+        names.push_back(name);
+    }
+    return names;
+}
+
+class PackDownloadTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        server_.Get("/(.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            const auto it = files_.find(req.matches[1]);
+            if (it == files_.end()) {
+                res.status = 404;
+                res.set_content("not here", "text/plain");
+                return;
+            }
+            res.set_content(it->second, "application/zip");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port_, 0);
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // A stop() that came before the loop started would not end it.
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void TearDown() override {
+        server_.stop();
+        thread_.join();
+    }
+
+    std::string serve(const std::string& name, const std::string& bytes) {
+        files_[name] = bytes;
+        return "http://127.0.0.1:" + std::to_string(port_) + "/" + name;
+    }
+    std::string destination() const { return env_.writablePath() + "autumn_colours/"; }
+
+    // Runs one download to its end and returns the progress it reported.
+    std::vector<int> download(const std::string& url) {
+        AnswerLog log;
+        host_.downloadAndUnZip(url, destination(), "autumn_colours");
+        const bool ended = drainUntil([&] {
+            return !log.progress.empty() &&
+                   (log.progress.back() == 100 || log.progress.back() == -1);
+        });
+        EXPECT_TRUE(ended) << "no final progress from " << url;
+        // Anything reported after the end would show up here.
+        drainUntil([&] { return host_.downloadsRunning() == 0; });
+        engine::TaskQueue::main().drain();
+        return log.progress;
+    }
+
+    // Everything in the writable path besides the destination and the settings store.
+    std::vector<std::string> outsideDestination() const {
+        std::vector<std::string> outside;
+        for (const auto& name : listTree(env_.writablePath()))
+            if (name.rfind("autumn_colours/", 0) != 0 && name.rfind("settings.sqlite", 0) != 0)
+                outside.push_back(name);
+        return outside;
+    }
+
+    GameTestEnvironment env_;
+    DesktopHost host_;
+    httplib::Server server_;
+    std::map<std::string, std::string> files_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+TEST_F(PackDownloadTest, SamplePackUnpacksWithProgressEndingAt100) {
+    const std::string pack = readFile(kSamplePack);
+    ASSERT_FALSE(pack.empty());
+    for (const std::string& url : {serve("pack.zip", pack), "file://" + kSamplePack}) {
+        SCOPED_TRACE(url);
+        fs::remove_all(destination());
+        const auto progress = download(url);
+        ASSERT_FALSE(progress.empty());
+        EXPECT_EQ(progress.front(), 0);
+        EXPECT_EQ(progress.back(), 100);
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+        EXPECT_EQ(std::count(progress.begin(), progress.end(), 100), 1);
+        EXPECT_EQ(listTree(destination()), samplePackFiles());
+        EXPECT_EQ(outsideDestination(), std::vector<std::string>{});
+    }
+    // The unpacked pictures are the archive's bytes: one decodes as the picture it was.
+    EXPECT_TRUE(engine::Image::fromFile(destination() + "puzzles/015.webp").has_value());
+}
+
+TEST_F(PackDownloadTest, BrokenOrHostileArchivesReportFailureAndWriteNothing) {
+    const std::string pack = readFile(kSamplePack);
+    const std::string outsideAbsolute = env_.writablePath() + "outside/absolute.txt";
+    const auto zip = [](const std::vector<ZipEntrySpec>& entries) {
+        const auto bytes = makeZip(entries);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const struct {
+        const char* what;
+        std::string served;  // empty: nothing served, the server answers 404
+    } cases[] = {
+        {"404 from the server", ""},
+        {"not a zip", "this is not an archive at all"},
+        {"truncated zip", pack.substr(0, pack.size() / 2)},
+        {"absolute entry", zip({{"puzzles/001.webp", "fine"}, {outsideAbsolute, "escaped"}})},
+        {"parent entry", zip({{"puzzles/001.webp", "fine"}, {"../escaped.txt", "escaped"}})},
+        {"parent inside entry", zip({{"puzzles/../../escaped.txt", "escaped"}})},
+        {"backslash entry", zip({{"..\\escaped.txt", "escaped"}})},
+        {"symlink entry",
+         zip({{"link", "..", S_IFLNK | 0777}, {"link/escaped.txt", "escaped", S_IFREG | 0644}})},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(destination());
+        fs::create_directories(destination());
+        const std::string name = "case" + std::to_string(n++) + ".zip";
+        const std::string url = c.served.empty()
+                                    ? "http://127.0.0.1:" + std::to_string(port_) + "/missing.zip"
+                                    : serve(name, c.served);
+        const auto progress = download(url);
+        ASSERT_FALSE(progress.empty());
+        EXPECT_EQ(progress.back(), -1);
+        EXPECT_EQ(std::count(progress.begin(), progress.end(), -1), 1);
+        EXPECT_EQ(std::count(progress.begin(), progress.end(), 100), 0);
+        EXPECT_EQ(listTree(destination()), std::vector<std::string>{});
+        EXPECT_EQ(outsideDestination(), std::vector<std::string>{});
+        EXPECT_FALSE(fs::exists(env_.writablePath() + "../escaped.txt"));
+    }
+}
+
+TEST_F(PackDownloadTest, DestinationOutsideTheWritablePathIsRefused) {
+    const std::string url = serve("pack.zip", readFile(kSamplePack));
+    const std::string elsewhere =
+        env_.writablePath() + "../mivo-elsewhere-" + std::to_string(::getpid()) + "/";
+    AnswerLog log;
+    host_.downloadAndUnZip(url, elsewhere, "x");
+    ASSERT_TRUE(drainUntil([&] { return !log.progress.empty(); }));
+    EXPECT_EQ(log.progress, std::vector<int>{-1});
+    EXPECT_FALSE(fs::exists(elsewhere));
+}
+
+// ---- the unpacker on its own: what a check of the names alone would miss
+
+class UnzipTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/mivo-unzip-XXXXXX";
+        root_ = std::string(::mkdtemp(pattern)) + "/";
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    std::string root_;
+};
+
+TEST_F(UnzipTest, LinkAlreadyInTheDestinationIsNotFollowed) {
+    fs::create_directories(root_ + "dest");
+    fs::create_directories(root_ + "outside");
+    fs::create_directory_symlink(root_ + "outside", root_ + "dest/puzzles");
+    const auto archive = makeZip({{"puzzles/001.webp", "escaped"}});
+    const auto result = unzipArchive(archive, root_ + "dest/");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(listTree(root_ + "outside"), std::vector<std::string>{});
+}
+
+TEST_F(UnzipTest, LinkInPlaceOfAFileIsReplacedNotWrittenThrough) {
+    fs::create_directories(root_ + "dest/puzzles");
+    writeFile(root_ + "outside.txt", "untouched");
+    fs::create_symlink(root_ + "outside.txt", root_ + "dest/puzzles/001.webp");
+    const auto result = unzipArchive(makeZip({{"puzzles/001.webp", "new"}}), root_ + "dest/");
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(readFile(root_ + "outside.txt"), "untouched");
+    EXPECT_FALSE(fs::is_symlink(root_ + "dest/puzzles/001.webp"));
+    EXPECT_EQ(readFile(root_ + "dest/puzzles/001.webp"), "new");
+}
+
+TEST_F(UnzipTest, LimitsRefuseTheWholeArchive) {
+    const std::string big(100'000, 'z');  // compresses to almost nothing: a small bomb
+    const auto archive = makeZip({{"a.txt", "small"}, {"b.txt", big}});
+    UnzipLimits sizeCap;
+    sizeCap.maxTotalBytes = 50'000;
+    UnzipLimits entryCap;
+    entryCap.maxEntries = 1;
+    for (const auto& limits : {sizeCap, entryCap}) {
+        const auto result = unzipArchive(archive, root_ + "dest/", limits);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(listTree(root_ + "dest"), std::vector<std::string>{});
+    }
+    const auto result = unzipArchive(archive, root_ + "dest/");
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(readFile(root_ + "dest/b.txt"), big);
+}
+
+}  // namespace
