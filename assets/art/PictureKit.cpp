@@ -101,12 +101,6 @@ void sideLight(cairo_t* cr, double lightX, double y0, double y1, double alpha) {
     cairo_pattern_destroy(p);
 }
 
-void circlePath(cairo_t* cr, double x, double y, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x, y, r, 0, 2 * M_PI);
-    cairo_close_path(cr);
-}
-
 void ellipsePath(cairo_t* cr, double x, double y, double rx, double ry, double angle) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
@@ -139,27 +133,6 @@ void blobPath(cairo_t* cr, Rng& rng, double x, double y, double r, double wobble
                        p2.first - (p3.first - p1.first) / 6,
                        p2.second - (p3.second - p1.second) / 6, p2.first, p2.second);
     }
-    cairo_close_path(cr);
-}
-
-void starPath(cairo_t* cr, double x, double y, double outer, double inner, int points,
-              double angle) {
-    cairo_new_sub_path(cr);
-    for (int i = 0; i < points * 2; ++i) {
-        const double r = (i % 2 == 0) ? outer : inner;
-        const double a = angle - M_PI / 2 + M_PI * i / points;
-        cairo_line_to(cr, x + r * std::cos(a), y + r * std::sin(a));
-    }
-    cairo_close_path(cr);
-}
-
-void roundedRectPath(cairo_t* cr, double x, double y, double w, double h, double r) {
-    r = std::min({r, w / 2, h / 2});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 1.5 * M_PI);
     cairo_close_path(cr);
 }
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "assets/common/Paths.h"
+
 namespace assets::pic {
 
 constexpr double kUnits = 600.0;
@@ -49,13 +51,13 @@ void glow(cairo_t* cr, double x, double y, double r, Rgb c, double alpha);
 // Light from the side of lightX fading to shade on the other side, over the band y0..y1.
 void sideLight(cairo_t* cr, double lightX, double y0, double y1, double alpha);
 
-void circlePath(cairo_t* cr, double x, double y, double r);
+// circlePath, roundedRectPath and starPath come from the shared paths.
+using assets::circlePath;
+using assets::roundedRectPath;
+using assets::starPath;
 void ellipsePath(cairo_t* cr, double x, double y, double rx, double ry, double angle);
 // A closed smooth blob around (x, y): radius r, each of `lobes` points moved by up to wobble x r.
 void blobPath(cairo_t* cr, Rng& rng, double x, double y, double r, double wobble, int lobes = 9);
-void starPath(cairo_t* cr, double x, double y, double outer, double inner, int points,
-              double angle);
-void roundedRectPath(cairo_t* cr, double x, double y, double w, double h, double r);
 // A pointed leaf along `angle`, length len and half width wid, with its base at (x, y).
 void leafPath(cairo_t* cr, double x, double y, double len, double wid, double angle);
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "assets/common/AssetIO.h"
+#include "assets/common/PlistText.h"
 
 namespace assets {
 
@@ -16,17 +17,6 @@ void SheetWriter::add(const std::string& frameName, cairo_surface_t* image) {
 
 SheetWriter::~SheetWriter() {
     for (auto& e : entries_) cairo_surface_destroy(e.image);
-}
-
-std::string xmlEscape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
-    }
-    return out;
 }
 
 void SheetWriter::write(const std::string& basePath) {
@@ -74,11 +64,7 @@ void SheetWriter::write(const std::string& basePath) {
     writePng(sheet, basePath + ".png");
     cairo_surface_destroy(sheet);
 
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-        "<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
+    std::string xml = std::string(kPlistPrologue) + "<dict>\n  <key>frames</key>\n  <dict>\n";
     for (const auto& e : entries_) {
         const std::string w = std::to_string(width(e)), h = std::to_string(height(e));
         xml += "    <key>" + xmlEscape(e.name) + "</key>\n    <dict>\n";

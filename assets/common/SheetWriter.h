@@ -45,7 +45,4 @@ private:
     std::vector<Entry> entries_;
 };
 
-// Escapes &, < and > for XML text.
-std::string xmlEscape(const std::string& text);
-
 }  // namespace assets

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "assets/common/AssetIO.h"
+#include "assets/common/PlistText.h"
 #include "assets/data/Languages.h"
 #include "assets/data/ReadFile.h"
 
@@ -32,26 +33,6 @@ bool validUtf8(const std::string& s) {
         i += extra + 1;
     }
     return true;
-}
-
-std::string xmlEscape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -103,11 +84,7 @@ StringSource readStringSource(const std::string& path) {
 }
 
 std::string propertyList(const std::map<std::string, std::string>& entries) {
-    std::string out =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-        "<plist version=\"1.0\">\n<dict>\n";
+    std::string out = std::string(kPlistPrologue) + "<dict>\n";
     for (const auto& [key, value] : entries)
         out += "    <key>" + xmlEscape(key) + "</key>\n    <string>" + xmlEscape(value) +
                "</string>\n";

@@ -43,7 +43,7 @@ void makerLogo(cairo_t* cr, double w, double h) {
     setSource(cr, sun);
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
-    circle(cr, sx, sy, sunR);
+    circlePath(cr, sx, sy, sunR);
     cairo_fill(cr);
     centredText(cr, "brightvale", x + sunR * 2 + 14 + tw / 2, cy, size, white);
 }
@@ -54,7 +54,7 @@ void brain(cairo_t* cr, double w, double h) {
         const double pts[][3] = {{0.30, 0.36, 0.24}, {0.52, 0.28, 0.25}, {0.72, 0.38, 0.22},
                                  {0.26, 0.62, 0.22}, {0.50, 0.62, 0.26}, {0.74, 0.62, 0.22}};
         for (const auto& p : pts)
-            circle(c, p[0] * w, p[1] * h, p[2] * h);
+            circlePath(c, p[0] * w, p[1] * h, p[2] * h);
     };
     dropShadow(cr, lobes, 6, 0, 5, withAlpha(hex(0x000000), 0.25));
     lobes(cr);
@@ -75,7 +75,7 @@ DrawFn gearOf(Rgba fill, Rgba outline) {
     return [=](cairo_t* cr, double w, double h) {
         const double d = std::min(w, h);
         dropShadow(
-            cr, [&](cairo_t* c) { circle(c, w / 2, h / 2, d * 0.42); }, d * 0.05, 0, d * 0.04,
+            cr, [&](cairo_t* c) { circlePath(c, w / 2, h / 2, d * 0.42); }, d * 0.05, 0, d * 0.04,
             withAlpha(hex(0x000000), 0.25));
         drawGlyph(cr, Glyph::Gear, w / 2, h / 2, d * 1.02, outline);
         drawGlyph(cr, Glyph::Gear, w / 2, h / 2, d * 0.90, fill);
@@ -83,7 +83,7 @@ DrawFn gearOf(Rgba fill, Rgba outline) {
 }
 
 void splashBarFrame(cairo_t* cr, double w, double h) {
-    roundedRect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
+    roundedRectPath(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
     setSource(cr, withAlpha(white, 0.22));
     cairo_fill_preserve(cr);
     setSource(cr, white);
@@ -103,11 +103,11 @@ void bottomBar(cairo_t* cr, double w, double h) {
     setSource(cr, primary);
     cairo_fill(cr);
     // The tray's well on the left, the buttons' corner on the right.
-    roundedRect(cr, 10, top + 12, 447, h - top - 20, 18);
+    roundedRectPath(cr, 10, top + 12, 447, h - top - 20, 18);
     fillVertical(cr, top + 12, h - 8, hex(0xEAD8C4), hex(0xF3E4D2));
     cairo_new_path(cr);
     cairo_save(cr);
-    roundedRect(cr, 10, top + 12, 447, h - top - 20, 18);
+    roundedRectPath(cr, 10, top + 12, 447, h - top - 20, 18);
     cairo_clip(cr);
     cairo_rectangle(cr, 0, top + 12, w, 10);
     fillVertical(cr, top + 12, top + 22, withAlpha(ink, 0.18), withAlpha(ink, 0));
@@ -116,7 +116,7 @@ void bottomBar(cairo_t* cr, double w, double h) {
 }
 
 void trayHole(cairo_t* cr, double w, double h) {
-    roundedRect(cr, 0, 0, w, h, 24);
+    roundedRectPath(cr, 0, 0, w, h, 24);
     setSource(cr, white);
     cairo_fill(cr);
 }
@@ -126,10 +126,10 @@ void sliderRuler(cairo_t* cr, double w, double h) {
     const double step = 100 / 1.02;
     for (int k = -2; k <= 2; ++k) {
         const double x = w / 2 + k * step;
-        roundedRect(cr, x - 2.5, 2, 5, h - 8, 2.5);
+        roundedRectPath(cr, x - 2.5, 2, 5, h - 8, 2.5);
         if (k < 2)
             for (int m = 1; m < 4; ++m)
-                circle(cr, x + m * step / 4, h / 2, 1.8);
+                circlePath(cr, x + m * step / 4, h / 2, 1.8);
     }
     setSource(cr, inkSoft);
     cairo_fill(cr);
@@ -138,19 +138,19 @@ void sliderRuler(cairo_t* cr, double w, double h) {
 void sliderThumb(cairo_t* cr, double w, double h) {
     const double r = std::min(w, h) / 2 - 5;
     dropShadow(
-        cr, [&](cairo_t* c) { circle(c, w / 2, h / 2, r); }, 3, 0, 2.5, shadow);
-    circle(cr, w / 2, h / 2, r);
+        cr, [&](cairo_t* c) { circlePath(c, w / 2, h / 2, r); }, 3, 0, 2.5, shadow);
+    circlePath(cr, w / 2, h / 2, r);
     fillVertical(cr, h / 2 - r, h / 2 + r, white, cloudDeep);
     setSource(cr, primary);
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
-    circle(cr, w / 2, h / 2, r * 0.32);
+    circlePath(cr, w / 2, h / 2, r * 0.32);
     setSource(cr, primary);
     cairo_fill(cr);
 }
 
 void sliderPopup(cairo_t* cr, double w, double h) {
-    auto shape = [&](cairo_t* c) { roundedRect(c, 3, 2, w - 6, h - 6, 18); };
+    auto shape = [&](cairo_t* c) { roundedRectPath(c, 3, 2, w - 6, h - 6, 18); };
     dropShadow(cr, shape, 3, 0, 2, shadow);
     shape(cr);
     fillVertical(cr, 2, h - 4, lighten(ink, 0.12), ink);
@@ -159,14 +159,14 @@ void sliderPopup(cairo_t* cr, double w, double h) {
 
 void radio(cairo_t* cr, double w, double h, bool selected) {
     const double r = std::min(w, h) / 2 - 4;
-    circle(cr, w / 2, h / 2, r);
+    circlePath(cr, w / 2, h / 2, r);
     setSource(cr, white);
     cairo_fill_preserve(cr);
     setSource(cr, selected ? primary : inkSoft);
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
     if (selected) {
-        circle(cr, w / 2, h / 2, r * 0.52);
+        circlePath(cr, w / 2, h / 2, r * 0.52);
         fillVertical(cr, h / 2 - r, h / 2 + r, lighten(primary, 0.2), primaryDark);
         cairo_new_path(cr);
     }
@@ -174,7 +174,7 @@ void radio(cairo_t* cr, double w, double h, bool selected) {
 
 // Rotation switch: the knob sits on the side away from the game's label ("off" left, "on" right).
 void rotationSwitch(cairo_t* cr, double w, double h, bool on) {
-    auto track = [&](cairo_t* c) { roundedRect(c, 2, 2, w - 4, h - 6, (h - 6) / 2); };
+    auto track = [&](cairo_t* c) { roundedRectPath(c, 2, 2, w - 4, h - 6, (h - 6) / 2); };
     dropShadow(cr, track, 2, 0, 2, shadow);
     track(cr);
     fillVertical(cr, 2, h - 4, on ? lighten(ink, 0.1) : hex(0x8A849A), on ? ink : hex(0x6E6880));
@@ -187,7 +187,7 @@ void rotationSwitch(cairo_t* cr, double w, double h, bool on) {
     }
     const double r = (h - 6) / 2 - 4;
     const double kx = on ? 2 + 4 + r : w - 2 - 4 - r;
-    circle(cr, kx, 2 + (h - 6) / 2, r);
+    circlePath(cr, kx, 2 + (h - 6) / 2, r);
     fillVertical(cr, 2, h - 4, on ? lighten(accent, 0.25) : white, on ? accentDark : cloudDeep);
     cairo_new_path(cr);
     if (on) drawGlyph(cr, Glyph::Rotate, kx, 2 + (h - 6) / 2, r * 1.3, white);
@@ -195,7 +195,7 @@ void rotationSwitch(cairo_t* cr, double w, double h, bool on) {
 
 DrawFn photoTile(Glyph g, Rgba colour) {
     return [=](cairo_t* cr, double w, double h) {
-        auto shape = [&](cairo_t* c) { roundedRect(c, 4, 3, w - 8, h - 9, 20); };
+        auto shape = [&](cairo_t* c) { roundedRectPath(c, 4, 3, w - 8, h - 9, 20); };
         dropShadow(cr, shape, 3, 0, 3, shadow);
         shape(cr);
         fillVertical(cr, 3, h - 6, white, cloudDeep);
@@ -225,8 +225,8 @@ DrawFn glyphOnly(Glyph g, Rgba colour, double size) {
 void lockBadge(cairo_t* cr, double w, double h) {
     const double r = std::min(w, h) / 2 - 4;
     dropShadow(
-        cr, [&](cairo_t* c) { circle(c, w / 2, h / 2, r); }, 3, 0, 2, shadow);
-    circle(cr, w / 2, h / 2, r);
+        cr, [&](cairo_t* c) { circlePath(c, w / 2, h / 2, r); }, 3, 0, 2, shadow);
+    circlePath(cr, w / 2, h / 2, r);
     setSource(cr, withAlpha(ink, 0.82));
     cairo_fill_preserve(cr);
     setSource(cr, white);

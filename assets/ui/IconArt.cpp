@@ -6,7 +6,7 @@ DrawFn iconShadow(double pictureWidth, double cornerFraction) {
     return [=](cairo_t* cr, double w, double h) {
         const double x = (w - pictureWidth) / 2, y = (h - pictureWidth) / 2;
         const double r = pictureWidth * cornerFraction;
-        auto square = [&](cairo_t* c) { roundedRect(c, x, y, pictureWidth, pictureWidth, r); };
+        auto square = [&](cairo_t* c) { roundedRectPath(c, x, y, pictureWidth, pictureWidth, r); };
         // Shadow everywhere but over the picture.
         cairo_push_group(cr);
         dropShadow(cr, square, pictureWidth * 0.035, 0, pictureWidth * 0.025, palette::shadow);
@@ -18,7 +18,7 @@ DrawFn iconShadow(double pictureWidth, double cornerFraction) {
         cairo_paint(cr);
         // A light rim just inside the picture's edge, and a darker hairline outside it.
         const double rim = pictureWidth * 0.014;
-        roundedRect(cr, x + rim / 2, y + rim / 2, pictureWidth - rim, pictureWidth - rim,
+        roundedRectPath(cr, x + rim / 2, y + rim / 2, pictureWidth - rim, pictureWidth - rim,
                     r - rim / 2);
         setSource(cr, withAlpha(palette::white, 0.75));
         cairo_set_line_width(cr, rim);

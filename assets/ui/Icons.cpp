@@ -41,7 +41,7 @@ void gear(cairo_t* cr, int teeth, double outer, double inner, double hole) {
         cairo_arc(cr, 0, 0, inner, a + step * 0.30, a + step * 0.70);
     }
     cairo_close_path(cr);
-    circle(cr, 0, 0, hole);
+    circlePath(cr, 0, 0, hole);
     fillEvenOdd(cr);
 }
 
@@ -53,12 +53,12 @@ void piece(cairo_t* cr) {
     cairo_translate(cr, -0.05, 0.05);
     const double b = 0.27, knob = 0.115;
     cairo_rectangle(cr, -b, -b, 2 * b, 2 * b);
-    circle(cr, 0, -b - knob * 0.7, knob);
-    circle(cr, b + knob * 0.7, 0, knob);
+    circlePath(cr, 0, -b - knob * 0.7, knob);
+    circlePath(cr, b + knob * 0.7, 0, knob);
     cairo_set_source(cr, colour);
     cairo_fill(cr);
-    circle(cr, -b + knob * 0.7, 0, knob * 0.92);
-    circle(cr, 0, b - knob * 0.7, knob * 0.92);
+    circlePath(cr, -b + knob * 0.7, 0, knob * 0.92);
+    circlePath(cr, 0, b - knob * 0.7, knob * 0.92);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_fill(cr);
     cairo_pop_group_to_source(cr);
@@ -166,8 +166,8 @@ void drawUnit(cairo_t* cr, Glyph glyph) {
             cairo_move_to(cr, -0.19, 0.0);
             cairo_line_to(cr, -0.19, -0.12);
             stroke(cr, 0.10);
-            roundedRect(cr, -0.32, -0.04, 0.64, 0.46, 0.08);
-            circle(cr, 0, 0.14, 0.07);
+            roundedRectPath(cr, -0.32, -0.04, 0.64, 0.46, 0.08);
+            circlePath(cr, 0, 0.14, 0.07);
             cairo_new_sub_path(cr);
             cairo_rectangle(cr, -0.03, 0.16, 0.06, 0.14);
             cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
@@ -179,16 +179,16 @@ void drawUnit(cairo_t* cr, Glyph glyph) {
             cairo_curve_to(cr, -0.24, -0.34, 0.24, -0.34, 0.46, 0);
             cairo_curve_to(cr, 0.24, 0.34, -0.24, 0.34, -0.46, 0);
             cairo_close_path(cr);
-            circle(cr, 0, 0, 0.16);
+            circlePath(cr, 0, 0, 0.16);
             fillEvenOdd(cr);
-            circle(cr, 0, 0, 0.09);
+            circlePath(cr, 0, 0, 0.09);
             cairo_fill(cr);
             break;
         case Glyph::Piece:
             piece(cr);
             break;
         case Glyph::Camera:
-            roundedRect(cr, -0.44, -0.22, 0.88, 0.58, 0.10);
+            roundedRectPath(cr, -0.44, -0.22, 0.88, 0.58, 0.10);
             cairo_new_sub_path(cr);
             cairo_move_to(cr, -0.18, -0.22);
             cairo_line_to(cr, -0.10, -0.34);
@@ -196,16 +196,16 @@ void drawUnit(cairo_t* cr, Glyph glyph) {
             cairo_line_to(cr, 0.18, -0.22);
             cairo_close_path(cr);
             cairo_fill(cr);
-            roundedRect(cr, -0.44, -0.22, 0.88, 0.58, 0.10);
-            circle(cr, 0, 0.07, 0.19);
+            roundedRectPath(cr, -0.44, -0.22, 0.88, 0.58, 0.10);
+            circlePath(cr, 0, 0.07, 0.19);
             fillEvenOdd(cr);
-            circle(cr, 0, 0.07, 0.11);
-            circle(cr, 0.30, -0.12, 0.04);
+            circlePath(cr, 0, 0.07, 0.11);
+            circlePath(cr, 0.30, -0.12, 0.04);
             cairo_fill(cr);
             break;
         case Glyph::Photo:
-            roundedRect(cr, -0.44, -0.34, 0.88, 0.68, 0.08);
-            roundedRect(cr, -0.35, -0.25, 0.70, 0.50, 0.04);
+            roundedRectPath(cr, -0.44, -0.34, 0.88, 0.68, 0.08);
+            roundedRectPath(cr, -0.35, -0.25, 0.70, 0.50, 0.04);
             fillEvenOdd(cr);
             cairo_move_to(cr, -0.35, 0.25);
             cairo_line_to(cr, -0.10, -0.06);
@@ -213,7 +213,7 @@ void drawUnit(cairo_t* cr, Glyph glyph) {
             cairo_line_to(cr, 0.16, 0.02);
             cairo_line_to(cr, 0.35, 0.25);
             cairo_close_path(cr);
-            circle(cr, 0.18, -0.12, 0.07);
+            circlePath(cr, 0.18, -0.12, 0.07);
             cairo_fill(cr);
             break;
         case Glyph::Trash:
@@ -234,9 +234,9 @@ void drawUnit(cairo_t* cr, Glyph glyph) {
             cairo_line_to(cr, -0.22, 0);
             cairo_line_to(cr, 0.24, 0.26);
             stroke(cr, 0.08);
-            circle(cr, 0.24, -0.26, 0.13);
-            circle(cr, -0.22, 0, 0.13);
-            circle(cr, 0.24, 0.26, 0.13);
+            circlePath(cr, 0.24, -0.26, 0.13);
+            circlePath(cr, -0.22, 0, 0.13);
+            circlePath(cr, 0.24, 0.26, 0.13);
             cairo_fill(cr);
             break;
         case Glyph::Note:
@@ -245,8 +245,8 @@ void drawUnit(cairo_t* cr, Glyph glyph) {
             cairo_line_to(cr, 0.30, -0.26);
             cairo_line_to(cr, 0.30, 0.16);
             stroke(cr, 0.09);
-            circle(cr, -0.17, 0.27, 0.13);
-            circle(cr, 0.19, 0.17, 0.13);
+            circlePath(cr, -0.17, 0.27, 0.13);
+            circlePath(cr, 0.19, 0.17, 0.13);
             cairo_fill(cr);
             break;
         case Glyph::Speaker:
@@ -294,15 +294,15 @@ void drawUnit(cairo_t* cr, Glyph glyph) {
             stroke(cr, 0.07);
             break;
         case Glyph::Podium:
-            roundedRect(cr, -0.42, 0.0, 0.26, 0.38, 0.04);
-            roundedRect(cr, -0.13, -0.34, 0.26, 0.72, 0.04);
-            roundedRect(cr, 0.16, -0.14, 0.26, 0.52, 0.04);
+            roundedRectPath(cr, -0.42, 0.0, 0.26, 0.38, 0.04);
+            roundedRectPath(cr, -0.13, -0.34, 0.26, 0.72, 0.04);
+            roundedRectPath(cr, 0.16, -0.14, 0.26, 0.52, 0.04);
             cairo_fill(cr);
             break;
         case Glyph::Apps:
             for (double x : {-0.21, 0.21})
                 for (double y : {-0.21, 0.21})
-                    roundedRect(cr, x - 0.16, y - 0.16, 0.32, 0.32, 0.08);
+                    roundedRectPath(cr, x - 0.16, y - 0.16, 0.32, 0.32, 0.08);
             cairo_fill(cr);
             break;
         case Glyph::Bird:
@@ -339,8 +339,8 @@ void drawUnit(cairo_t* cr, Glyph glyph) {
             cairo_fill(cr);
             break;
         case Glyph::Calendar:
-            roundedRect(cr, -0.40, -0.30, 0.80, 0.70, 0.10);
-            roundedRect(cr, -0.32, -0.10, 0.64, 0.42, 0.04);
+            roundedRectPath(cr, -0.40, -0.30, 0.80, 0.70, 0.10);
+            roundedRectPath(cr, -0.32, -0.10, 0.64, 0.42, 0.04);
             fillEvenOdd(cr);
             starPath(cr, 0, 0.11, 0.17, 0.08);
             cairo_fill(cr);
@@ -353,13 +353,13 @@ void drawUnit(cairo_t* cr, Glyph glyph) {
         case Glyph::Pictures:
             cairo_save(cr);
             cairo_rotate(cr, -0.22);
-            roundedRect(cr, -0.36, -0.32, 0.62, 0.50, 0.06);
-            roundedRect(cr, -0.29, -0.25, 0.48, 0.36, 0.03);
+            roundedRectPath(cr, -0.36, -0.32, 0.62, 0.50, 0.06);
+            roundedRectPath(cr, -0.29, -0.25, 0.48, 0.36, 0.03);
             fillEvenOdd(cr);
             cairo_restore(cr);
             cairo_translate(cr, 0.08, 0.10);
             cairo_rotate(cr, 0.10);
-            roundedRect(cr, -0.32, -0.25, 0.64, 0.50, 0.06);
+            roundedRectPath(cr, -0.32, -0.25, 0.64, 0.50, 0.06);
             cairo_fill(cr);
             break;
         case Glyph::Question:
@@ -378,7 +378,7 @@ void drawUnit(cairo_t* cr, Glyph glyph) {
             break;
         case Glyph::Dots:
             for (double x : {-0.28, 0.0, 0.28})
-                circle(cr, x, 0, 0.09);
+                circlePath(cr, x, 0, 0.09);
             cairo_fill(cr);
             break;
         case Glyph::Hourglass:

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "assets/common/AssetIO.h"
+#include "assets/common/PlistText.h"
 
 namespace assets::ui {
 
@@ -141,11 +142,7 @@ void writeStarTrail(const std::string& resourcesDir, const std::string& textureP
         {"blendFuncSource", 1}, {"blendFuncDestination", 771},
         {"positionType", 0},
     };
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-        "<plist version=\"1.0\">\n<dict>\n";
+    std::string xml = std::string(kPlistPrologue) + "<dict>\n";
     for (const auto& [key, value] : integers)
         xml += "  <key>" + std::string(key) + "</key><integer>" + std::to_string(value) +
                "</integer>\n";

@@ -15,12 +15,12 @@ using namespace palette;
 // The dialog box is also stretched as a nine-slice (568 x 632), so its edges stay uniform.
 void dialogBox(cairo_t* cr, double w, double h) {
     const double x = 10, y = 8, bw = w - 20, bh = h - 22, r = 40;
-    auto body = [&](cairo_t* c) { roundedRect(c, x, y, bw, bh, r); };
+    auto body = [&](cairo_t* c) { roundedRectPath(c, x, y, bw, bh, r); };
     dropShadow(cr, body, 8, 0, 5, shadow);
     body(cr);
     setSource(cr, cloud);
     cairo_fill(cr);
-    roundedRect(cr, x + 5, y + 5, bw - 10, bh - 10, r - 5);
+    roundedRectPath(cr, x + 5, y + 5, bw - 10, bh - 10, r - 5);
     setSource(cr, hex(0xFFE3C9));
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
@@ -31,13 +31,13 @@ void dialogBox(cairo_t* cr, double w, double h) {
 void previewCard(cairo_t* cr, double w, double h) {
     const double px = 20, py = h - 29 - 590;
     const double x = px - 12, y = py - 12, cw = 590 + 24, ch = 590 + 24;
-    auto card = [&](cairo_t* c) { roundedRect(c, x, y, cw, ch, 26); };
+    auto card = [&](cairo_t* c) { roundedRectPath(c, x, y, cw, ch, 26); };
     (void)w;
     dropShadow(cr, card, 7, 0, 5, withAlpha(hex(0x000000), 0.45));
     card(cr);
     fillVertical(cr, y, y + ch, white, cloud);
     cairo_new_path(cr);
-    roundedRect(cr, px - 2, py - 2, 594, 594, 8);
+    roundedRectPath(cr, px - 2, py - 2, 594, 594, 8);
     setSource(cr, cloudDeep);
     cairo_fill(cr);
 }
@@ -58,7 +58,7 @@ void featuredStrip(cairo_t* cr, double w, double h) {
     Lcg rng{7};
     for (int i = 0; i < 14; ++i) {
         const double x = rng.next() * w, y = rng.next() * h, r = 18 + rng.next() * 46;
-        circle(cr, x, y, r);
+        circlePath(cr, x, y, r);
         setSource(cr, withAlpha(white, 0.06 + rng.next() * 0.08));
         cairo_fill(cr);
     }

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "assets/common/Paths.h"
+
 namespace assets::ui {
 
 struct Rgba {
@@ -54,12 +56,9 @@ inline Rgba withAlpha(Rgba c, double a) {
 
 void setSource(cairo_t* cr, Rgba c);
 
-// Paths (appended to the current path).
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
+// Paths (appended to the current path); circlePath, roundedRectPath and starPath are shared.
 // Rounded only at the two bottom corners (title plates under a rounded picture).
 void roundedBottomRect(cairo_t* cr, double x, double y, double w, double h, double r);
-void circle(cairo_t* cr, double cx, double cy, double r);
-void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points = 5);
 
 // Fills the current path with a vertical gradient between y0 (top colour) and y1; keeps the path.
 void fillVertical(cairo_t* cr, double y0, double y1, Rgba top, Rgba bottom);

@@ -10,7 +10,7 @@ void pillButton(cairo_t* cr, double w, double h, Rgba base, Rgba lip) {
     const double mx = 4, top = 3, bottom = 9, lipDepth = 5;
     const double bw = w - 2 * mx, bh = h - top - bottom - lipDepth;
     const double r = bh / 2 + lipDepth / 2;
-    auto body = [&](cairo_t* c, double dy) { roundedRect(c, mx, top + dy, bw, bh, r); };
+    auto body = [&](cairo_t* c, double dy) { roundedRectPath(c, mx, top + dy, bw, bh, r); };
     dropShadow(
         cr, [&](cairo_t* c) { body(c, lipDepth); }, 4, 0, 3, palette::shadow);
     body(cr, lipDepth);
@@ -20,7 +20,7 @@ void pillButton(cairo_t* cr, double w, double h, Rgba base, Rgba lip) {
     fillVertical(cr, top, top + bh, lighten(base, 0.28), base);
     cairo_new_path(cr);
     // Gloss on the upper half.
-    roundedRect(cr, mx + r * 0.5, top + 3, bw - r, bh * 0.42, bh * 0.21);
+    roundedRectPath(cr, mx + r * 0.5, top + 3, bw - r, bh * 0.42, bh * 0.21);
     fillVertical(cr, top + 3, top + 3 + bh * 0.42, withAlpha(palette::white, 0.45),
                  withAlpha(palette::white, 0.05));
     cairo_new_path(cr);
@@ -32,23 +32,23 @@ void roundButton(cairo_t* cr, double w, double h, Rgba base, Glyph glyph, Rgba g
     const double r = d / 2 - d * 0.07, lipDepth = d * 0.045;
     const double cy = h / 2 - lipDepth / 2 - d * 0.015;
     dropShadow(
-        cr, [&](cairo_t* c) { circle(c, cx, cy + lipDepth, r); }, d * 0.04, 0, d * 0.03,
+        cr, [&](cairo_t* c) { circlePath(c, cx, cy + lipDepth, r); }, d * 0.04, 0, d * 0.03,
         palette::shadow);
-    circle(cr, cx, cy + lipDepth, r);
+    circlePath(cr, cx, cy + lipDepth, r);
     setSource(cr, darken(base, 0.22));
     cairo_fill(cr);
-    circle(cr, cx, cy, r);
+    circlePath(cr, cx, cy, r);
     fillVertical(cr, cy - r, cy + r, lighten(base, 0.25), base);
     cairo_new_path(cr);
     if (ringColour.a > 0) {
-        circle(cr, cx, cy, r - d * 0.025);
+        circlePath(cr, cx, cy, r - d * 0.025);
         setSource(cr, ringColour);
         cairo_set_line_width(cr, d * 0.035);
         cairo_stroke(cr);
     }
     // A soft highlight in the upper left.
     cairo_save(cr);
-    circle(cr, cx, cy, r);
+    circlePath(cr, cx, cy, r);
     cairo_clip(cr);
     cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.55, 0, cx, cy, r);
     cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.35);
@@ -62,7 +62,7 @@ void roundButton(cairo_t* cr, double w, double h, Rgba base, Glyph glyph, Rgba g
 
 void squareButton(cairo_t* cr, double w, double h, Rgba base, Glyph glyph, Rgba glyphColour) {
     const double m = std::min(w, h) * 0.06, r = std::min(w, h) * 0.24;
-    roundedRect(cr, m, m, w - 2 * m, h - 2 * m, r);
+    roundedRectPath(cr, m, m, w - 2 * m, h - 2 * m, r);
     fillVertical(cr, m, h - m, lighten(base, 0.2), base);
     cairo_new_path(cr);
     drawGlyph(cr, glyph, w / 2, h / 2, std::min(w, h) * 0.58, glyphColour);
@@ -71,7 +71,7 @@ void squareButton(cairo_t* cr, double w, double h, Rgba base, Glyph glyph, Rgba 
 void menuTile(cairo_t* cr, double w, double h, Rgba top, Glyph glyph, double bandHeight) {
     const double m = 5, r = 26;
     const double x = m, y = m - 1, tw = w - 2 * m, th = h - 2 * m - 2;
-    auto shape = [&](cairo_t* c) { roundedRect(c, x, y, tw, th, r); };
+    auto shape = [&](cairo_t* c) { roundedRectPath(c, x, y, tw, th, r); };
     dropShadow(cr, shape, 5, 0, 3, palette::shadow);
     shape(cr);
     setSource(cr, palette::cloud);
@@ -84,8 +84,8 @@ void menuTile(cairo_t* cr, double w, double h, Rgba top, Glyph glyph, double ban
     fillVertical(cr, y, artBottom, lighten(top, 0.25), top);
     cairo_new_path(cr);
     // Two soft circles for depth behind the glyph.
-    circle(cr, x + tw * 0.82, y + th * 0.12, tw * 0.28);
-    circle(cr, x + tw * 0.10, artBottom, tw * 0.22);
+    circlePath(cr, x + tw * 0.82, y + th * 0.12, tw * 0.28);
+    circlePath(cr, x + tw * 0.10, artBottom, tw * 0.22);
     setSource(cr, withAlpha(palette::white, 0.14));
     cairo_fill(cr);
     cairo_restore(cr);
@@ -112,12 +112,12 @@ void menuTile(cairo_t* cr, double w, double h, Rgba top, Glyph glyph, double ban
 void badge(cairo_t* cr, double w, double h, Rgba fill) {
     const double d = std::min(w, h), r = d / 2 - d * 0.1;
     dropShadow(
-        cr, [&](cairo_t* c) { circle(c, w / 2, h / 2, r); }, d * 0.05, 0, d * 0.04,
+        cr, [&](cairo_t* c) { circlePath(c, w / 2, h / 2, r); }, d * 0.05, 0, d * 0.04,
         palette::shadow);
-    circle(cr, w / 2, h / 2, r);
+    circlePath(cr, w / 2, h / 2, r);
     setSource(cr, palette::white);
     cairo_fill(cr);
-    circle(cr, w / 2, h / 2, r - d * 0.08);
+    circlePath(cr, w / 2, h / 2, r - d * 0.08);
     fillVertical(cr, h / 2 - r, h / 2 + r, lighten(fill, 0.15), darken(fill, 0.05));
     cairo_new_path(cr);
 }
@@ -146,18 +146,18 @@ void star(cairo_t* cr, double w, double h, Rgba fill, Rgba outline) {
 }
 
 void bar(cairo_t* cr, double w, double h, Rgba top, Rgba bottom, bool sunken) {
-    roundedRect(cr, 0.5, 0.5, w - 1, h - 1, (h - 1) / 2);
+    roundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, (h - 1) / 2);
     fillVertical(cr, 0, h, top, bottom);
     cairo_new_path(cr);
     cairo_save(cr);
-    roundedRect(cr, 0.5, 0.5, w - 1, h - 1, (h - 1) / 2);
+    roundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, (h - 1) / 2);
     cairo_clip(cr);
     if (sunken) {
         // Inner shadow along the top edge.
         cairo_rectangle(cr, 0, 0, w, h * 0.35);
         fillVertical(cr, 0, h * 0.35, withAlpha(palette::ink, 0.22), withAlpha(palette::ink, 0));
     } else {
-        roundedRect(cr, h * 0.3, h * 0.12, w - h * 0.6, h * 0.32, h * 0.16);
+        roundedRectPath(cr, h * 0.3, h * 0.12, w - h * 0.6, h * 0.32, h * 0.16);
         setSource(cr, withAlpha(palette::white, 0.4));
         cairo_fill(cr);
     }
@@ -168,8 +168,8 @@ void bar(cairo_t* cr, double w, double h, Rgba top, Rgba bottom, bool sunken) {
 void highlightRing(cairo_t* cr, double w, double h, double radius, Rgba colour) {
     const double cx = w / 2, cy = h / 2;
     glow(
-        cr, [&](cairo_t* c) { circle(c, cx, cy, radius); }, radius * 0.12, colour);
-    circle(cr, cx, cy, radius);
+        cr, [&](cairo_t* c) { circlePath(c, cx, cy, radius); }, radius * 0.12, colour);
+    circlePath(cr, cx, cy, radius);
     setSource(cr, colour);
     cairo_set_line_width(cr, radius * 0.09);
     cairo_stroke(cr);
