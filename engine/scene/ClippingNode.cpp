@@ -31,18 +31,6 @@ void ClippingNode::setInverted(bool inverted) {
     markDirty();
 }
 
-void ClippingNode::visit(DrawList& list, const AffineTransform& parentToWorld) {
-    if (!isVisible()) return;
-    if (!stencil_) {
-        Node::visit(list, parentToWorld);
-        return;
-    }
-    list.pushClip(this, {parentToWorld.after(getNodeToParentTransform()), getDisplayedOpacity(),
-                         getDisplayedColor()});
-    Node::visit(list, parentToWorld);
-    list.popClip();
-}
-
 void ClippingNode::beginClip(RenderContext& context, const DrawState&) const {
     context.beginLayer();
 }

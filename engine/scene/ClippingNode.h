@@ -4,12 +4,11 @@
 // itself) has an alpha above the threshold, or, inverted, only where it has not. A threshold of
 // 1 counts every pixel the stencil touches. Without a stencil the children show unclipped.
 
-#include "engine/render/Drawable.h"
-#include "engine/scene/Node.h"
+#include "engine/scene/ClipNode.h"
 
 namespace engine {
 
-class ClippingNode : public Node, public Drawable {
+class ClippingNode : public ClipNode {
   public:
     static RefPtr<ClippingNode> create(const RefPtr<Node>& stencil = nullptr);
 
@@ -21,13 +20,12 @@ class ClippingNode : public Node, public Drawable {
     void setInverted(bool inverted);
     bool isInverted() const { return inverted_; }
 
-    void visit(DrawList& list, const AffineTransform& parentToWorld) override;
-    void render(RenderContext&, const DrawState&) const override {}
     void beginClip(RenderContext& context, const DrawState& state) const override;
     void endClip(RenderContext& context, const DrawState& state) const override;
 
   protected:
     ClippingNode() = default;
+    bool clipsChildren() const override { return stencil_.get() != nullptr; }
 
   private:
     RefPtr<Node> stencil_;

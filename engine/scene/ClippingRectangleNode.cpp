@@ -21,18 +21,6 @@ void ClippingRectangleNode::setClippingEnabled(bool enabled) {
     markDirty();
 }
 
-void ClippingRectangleNode::visit(DrawList& list, const AffineTransform& parentToWorld) {
-    if (!isVisible()) return;
-    if (!enabled_) {
-        Node::visit(list, parentToWorld);
-        return;
-    }
-    list.pushClip(this, {parentToWorld.after(getNodeToParentTransform()), getDisplayedOpacity(),
-                         getDisplayedColor()});
-    Node::visit(list, parentToWorld);
-    list.popClip();
-}
-
 void ClippingRectangleNode::beginClip(RenderContext& context, const DrawState& state) const {
     context.pushClipRect(region_, state.nodeToWorld);
 }

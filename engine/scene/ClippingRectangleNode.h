@@ -2,12 +2,11 @@
 
 // Shows its children only inside a rectangle of its own coordinates.
 
-#include "engine/render/Drawable.h"
-#include "engine/scene/Node.h"
+#include "engine/scene/ClipNode.h"
 
 namespace engine {
 
-class ClippingRectangleNode : public Node, public Drawable {
+class ClippingRectangleNode : public ClipNode {
   public:
     static RefPtr<ClippingRectangleNode> create(const Rect& clippingRegion = {});
 
@@ -16,13 +15,12 @@ class ClippingRectangleNode : public Node, public Drawable {
     void setClippingEnabled(bool enabled);
     bool isClippingEnabled() const { return enabled_; }
 
-    void visit(DrawList& list, const AffineTransform& parentToWorld) override;
-    void render(RenderContext&, const DrawState&) const override {}
     void beginClip(RenderContext& context, const DrawState& state) const override;
     void endClip(RenderContext& context, const DrawState& state) const override;
 
   protected:
     ClippingRectangleNode() = default;
+    bool clipsChildren() const override { return enabled_; }
 
   private:
     Rect region_;
