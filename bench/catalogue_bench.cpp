@@ -52,6 +52,14 @@ struct BenchWorld {
                               static_cast<double>(Lobby::getTimeInSecNow()));
         store.flush();
         files.writeFileAtomically(dir + Lobby::kStoreCacheFile, catalogueOf(kCategories));
+        // As after earlier downloads: every thumbnail on disk, half of them outdated.
+        for (int i = 0; i < kCategories; ++i) {
+            const std::string id = "category_" + std::to_string(i);
+            files.createDirectory(dir + id);
+            files.writeFileAtomically(dir + id + "/" + id + ".jpg", std::string_view("jpeg"));
+            if (i % 2 == 0) store.setIntegerForKey(id + "_category_thumbnail_version", i % 4);
+        }
+        store.flush();
         for (int i = 0; i < kCategories; i += 25)
             MyCollection::sharedCollection()->addNewCategory("category_" + std::to_string(i));
     }

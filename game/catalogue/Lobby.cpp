@@ -68,6 +68,7 @@ void Lobby::resetForTesting() {
 Lobby::Lobby()
     : writablePath_(engine::FileUtils::shared().writablePath()),
       settings_(&engine::SettingsStore::shared()) {
+    languageCodes_ = otherLanguageCodes();
     createYourOwnNextIdx_ = std::max(1, settings_->getIntegerForKey(kCreateYourOwnIdxKey, 1));
 }
 
@@ -85,8 +86,23 @@ bool Lobby::init() {
 // ---- texts and lists
 
 std::string Lobby::getCategoryInfo(const std::string& id, const std::string& key) const {
-    const auto it = categoryInfo_.find(id + key);
-    return it != categoryInfo_.end() ? it->second : std::string();
+    const auto it = categoryInfoIndex_.find(id);
+    if (it == categoryInfoIndex_.end()) return {};
+    const CatalogueCategory& c = categoryInfo_[it->second];
+    if (key == "short_name_en") return c.shortName;
+    if (key == "name") return c.name;
+    constexpr std::string_view kTitlePrefix = "short_name_";
+    if (key.starts_with(kTitlePrefix)) {
+        const std::string_view code = std::string_view(key).substr(kTitlePrefix.size());
+        for (std::size_t i = 0; i < languageCodes_.size() && i < c.localizedTitles.size(); ++i)
+            if (languageCodes_[i] == code) return c.localizedTitles[i];
+        return {};
+    }
+    if (categoryInfoTitlesOnly_) return {};
+    if (key == "base_url") return c.baseUrl;
+    if (key == "base_url2") return c.baseUrl2;
+    if (key == "thumbnail_version") return std::to_string(c.thumbnailVersion);
+    return {};
 }
 
 bool Lobby::isNew(const std::string& id) const {
@@ -210,7 +226,7 @@ std::optional<std::string> Lobby::readStoreCache() const {
 
 CatalogueParseResult Lobby::parseCatalogueText(std::string_view text) const {
     const std::string root = ContentServer::baseUrl();
-    return parseCatalogue(text, otherLanguageCodes(), [&root](const std::string& base) {
+    return parseCatalogue(text, languageCodes_, [&root](const std::string& base) {
         return ContentServer::resolve(base, root);
     });
 }
@@ -219,18 +235,19 @@ bool Lobby::adoptCatalogue(CatalogueParseResult parsed) {
     skippedCategories_ = parsed.skipped;
     if (!parsed.parsed) return false;
     internetAvailable_ = true;
-    catalogue_ = std::move(parsed.categories);
-    categoryCount_ = static_cast<int>(catalogue_.size());
+    indexCategoryInfo(std::move(parsed.categories), false);
+    categoryCount_ = static_cast<int>(categoryInfo_.size());
     loadCategoryDictinary();
     return true;
 }
 
-void Lobby::storeCategoryTitles(const CatalogueCategory& category) {
-    const std::vector<std::string> codes = otherLanguageCodes();
-    categoryInfo_[category.id + "short_name_en"] = category.shortName;
-    for (std::size_t i = 0; i < codes.size() && i < category.localizedTitles.size(); ++i)
-        categoryInfo_[category.id + "short_name_" + codes[i]] = category.localizedTitles[i];
-    categoryInfo_[category.id + "name"] = category.name;
+void Lobby::indexCategoryInfo(std::vector<CatalogueCategory> categories, bool titlesOnly) {
+    categoryInfo_ = std::move(categories);
+    categoryInfoTitlesOnly_ = titlesOnly;
+    categoryInfoIndex_.clear();
+    categoryInfoIndex_.reserve(categoryInfo_.size());
+    for (std::size_t i = 0; i < categoryInfo_.size(); ++i)
+        categoryInfoIndex_.emplace(categoryInfo_[i].id, i);
 }
 
 void Lobby::loadCategoryDictinary() {
@@ -239,16 +256,11 @@ void Lobby::loadCategoryDictinary() {
     newCategories_.clear();
     storeCategories_.clear();
     collectionCategories_.clear();
-    categoryInfo_.clear();
     thumbnailsPending_ = 0;
 
     const MyCollection* collection = MyCollection::sharedCollection();
-    for (const CatalogueCategory& category : catalogue_) {
+    for (const CatalogueCategory& category : categoryInfo_) {
         const std::string& id = category.id;
-        storeCategoryTitles(category);
-        categoryInfo_[id + "base_url"] = category.baseUrl;
-        categoryInfo_[id + "base_url2"] = category.baseUrl2;
-        categoryInfo_[id + "thumbnail_version"] = std::to_string(category.thumbnailVersion);
 
         const bool held = collection->isCategoryPurchased(id);
         if (held) {
@@ -259,7 +271,7 @@ void Lobby::loadCategoryDictinary() {
             if (category.isNew) newCategories_.push_back(id);
         }
 
-        if (!isCategoryThumbnailCurrent(id)) {
+        if (!isCategoryThumbnailCurrent(id, category.thumbnailVersion)) {
             ++thumbnailsPending_;
             if (held) downloadPuzzleThumbnails(id);
         }
@@ -270,9 +282,7 @@ void Lobby::loadCategoryDictinary() {
 void Lobby::loadCategoryTitles() {
     const auto text = readStoreCache();
     if (!text) return;
-    CatalogueParseResult parsed = parseCatalogueText(*text);
-    for (const CatalogueCategory& category : parsed.categories)
-        storeCategoryTitles(category);
+    indexCategoryInfo(parseCatalogueText(*text).categories, true);
 }
 
 // ---- splash events

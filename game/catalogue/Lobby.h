@@ -13,7 +13,10 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "game/catalogue/CatalogueParser.h"
@@ -133,8 +136,9 @@ class Lobby {
     std::optional<std::string> readStoreCache() const;
     // The failed-fetch path: message box, titles from the cache, the splash goes on.
     void goOffline();
-    bool isCategoryThumbnailCurrent(const std::string& id) const;
-    void storeCategoryTitles(const CatalogueCategory& category);
+    bool isCategoryThumbnailCurrent(const std::string& id, int catalogueVersion) const;
+    // Makes the categories' texts the ones getCategoryInfo answers from.
+    void indexCategoryInfo(std::vector<CatalogueCategory> categories, bool titlesOnly);
 
     bool storeDataAvailable_ = false;
     bool internetAvailable_ = false;
@@ -153,8 +157,12 @@ class Lobby {
     std::string socialPackId_ = "social_pack";
     int socialPackSize_ = 15;
     int bgCount_ = 11;
-    std::map<std::string, std::string> categoryInfo_;
-    std::vector<CatalogueCategory> catalogue_;
+    // The parsed catalogue (or, after a failed fetch, only its titles), by id: the texts of
+    // getCategoryInfo come from these records rather than a dozen "id + key" entries each.
+    std::vector<CatalogueCategory> categoryInfo_;
+    std::unordered_map<std::string, std::size_t> categoryInfoIndex_;
+    bool categoryInfoTitlesOnly_ = false;
+    std::vector<std::string> languageCodes_;  // every language but English
     std::string writablePath_;
     int categoryCount_ = 0;
     int thumbnailsFinished_ = 0;

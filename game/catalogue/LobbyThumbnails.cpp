@@ -35,15 +35,15 @@ int Lobby::getCurrentCategoryThumbnailVersion(const std::string& id) const {
 
 // Up to date when the version matches and the file is there: a catalogue version of 0 equals
 // the stored default, so without the file check such a category would never get a thumbnail.
-bool Lobby::isCategoryThumbnailCurrent(const std::string& id) const {
-    return getCurrentCategoryThumbnailVersion(id) == getJsonThumbnailVersion(id) &&
+bool Lobby::isCategoryThumbnailCurrent(const std::string& id, int catalogueVersion) const {
+    return getCurrentCategoryThumbnailVersion(id) == catalogueVersion &&
            engine::FileUtils::shared().isFileExist(writablePath_ + id + "/" + id + ".jpg");
 }
 
 void Lobby::downloadStoreCategoryThumbnails() {
     auto finishEach = [this](const std::vector<std::string>& ids) {
         for (const std::string& id : ids) {
-            if (isCategoryThumbnailCurrent(id)) {
+            if (isCategoryThumbnailCurrent(id, getJsonThumbnailVersion(id))) {
                 ++thumbnailsFinished_;
                 continue;
             }
