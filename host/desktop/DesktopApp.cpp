@@ -14,11 +14,13 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/platform/SdlWindow.h"
 #include "engine/platform/View.h"
 #include "engine/render/Renderer.h"
 #include "game/app/AppDelegate.h"
 #include "game/bridge/Host.h"
 #include "game/catalogue/ContentServer.h"
+#include "game/play/PlayEntry.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/QuitHooks.h"
 
@@ -30,6 +32,10 @@ constexpr char kViewName[] = "Mivo Jigsaw";
 // A frame that took longer than this (the machine was suspended, a debugger stopped it) is
 // stepped as this long, so actions do not jump.
 constexpr double kMaxFrameStep = 0.25;
+// How long a window loop pass may sleep when nothing happens; it wakes earlier for input.
+constexpr double kIdleWaitSeconds = 1.0;
+// Pieces per side for --puzzle without --pieces: the difficulty the game's dialogs start at.
+constexpr int kDefaultPieces = 8;
 
 void fail(const std::string& message) {
     std::fprintf(stderr, "mivo-jigsaw: %s\n", message.c_str());
@@ -82,6 +88,26 @@ void runHeadlessLoop(engine::Director& director, std::optional<long> frames) {
         director.tick(static_cast<float>(n == 0 ? director.getAnimationInterval() : dt));
         std::this_thread::sleep_until(now + std::chrono::duration_cast<clock::duration>(interval));
     }
+}
+
+// --puzzle: the game starts straight into that puzzle; leaving it ends the run.
+void startIntoPuzzle(AppDelegate& app, const DesktopOptions& options) {
+    if (!options.puzzle) return;
+    app.setFirstSceneFactory([choice = *options.puzzle,
+                              pieces = options.pieces.value_or(kDefaultPieces),
+                              rotate = options.rotate] {
+        auto scene = play::createPuzzleScene(choice.category, choice.index, pieces, rotate);
+        if (!scene)
+            fail("cannot open the puzzle " + choice.category + "/" + std::to_string(choice.index));
+        return scene;
+    });
+}
+
+// The window's loop, stepped here rather than by SdlWindow::run so that --frames can end it.
+void runWindowLoop(engine::SdlWindow& window, std::optional<long> frames) {
+    const double interval = engine::Director::getInstance().getAnimationInterval();
+    for (long n = 0; !frames || n < *frames; ++n)
+        if (!window.runOnce(frames ? interval : kIdleWaitSeconds)) break;
 }
 
 bool saveScreenshot(engine::Director& director, engine::Renderer& renderer,
@@ -137,10 +163,6 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
     }
 
     const bool windowed = !options.headless;
-    if (windowed) {
-        fail("this build has no window yet; run with --headless");
-        return 1;
-    }
     installPlatformServices(windowed);
 
     DesktopHostConfig hostConfig;
@@ -151,25 +173,54 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
     setActiveHost(std::make_unique<DesktopHost>(hostConfig));
 
     auto& director = engine::Director::getInstance();
-    auto view = engine::View::create(kViewName, options.frameSize);
-    if (!view) {
-        fail("cannot create the view");
-        return 1;
+    std::unique_ptr<engine::SdlWindow> window;
+    std::shared_ptr<engine::Renderer> headlessRenderer;
+    if (windowed) {
+        engine::SdlWindowOptions windowOptions;
+        windowOptions.size = options.frameSize;
+        // The default size shrinks to fit the display; a size asked for is kept.
+        windowOptions.fitToDisplay = !options.frameSizeGiven;
+        std::string error;
+        window = engine::SdlWindow::create(windowOptions, &error);
+        if (!window) {
+            fail("cannot open a window (" + error + "); --headless runs without one");
+            quit();
+            return 1;
+        }
+        window->setQuitHandler([] { quit_hooks::runAll(); });
+    } else {
+        auto view = engine::View::create(kViewName, options.frameSize);
+        if (!view) {
+            fail("cannot create the view");
+            quit();
+            return 1;
+        }
+        director.setOpenGLView(view);
+        headlessRenderer = std::make_shared<engine::Renderer>();
+        director.setFrameRenderer(headlessRenderer);
     }
-    director.setOpenGLView(view);
-    auto renderer = std::make_shared<engine::Renderer>();
-    director.setFrameRenderer(renderer);
 
     AppDelegate app;
+    startIntoPuzzle(app, options);
+    if (window) window->setApplication(&app);
     if (!app.applicationDidFinishLaunching()) {
         fail("the game could not start");
+        window.reset();
         quit();
         return 1;
     }
-    runHeadlessLoop(director, options.frames);
+    if (window) {
+        runWindowLoop(*window, options.frames);
+    } else {
+        runHeadlessLoop(director, options.frames);
+    }
 
     bool good = true;
-    if (options.screenshot) good = saveScreenshot(director, *renderer, *options.screenshot);
+    if (options.screenshot)
+        good = saveScreenshot(director, window ? window->renderer() : *headlessRenderer,
+                              *options.screenshot);
+    quit_hooks::runAll();  // before the window goes: a hook may still draw or show a box
+    window.reset();
     quit();
     return good ? 0 : 1;
 }

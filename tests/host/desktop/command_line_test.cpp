@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "engine/render/Image.h"
 #include "host/desktop/CommandLine.h"
@@ -175,6 +176,25 @@ TEST_F(Executable, HeadlessRunLeavesAfterItsFramesWithAScreenshot) {
     EXPECT_EQ(shot->height(), 960);
     // The quit path flushed the settings into the data directory given.
     EXPECT_TRUE(fs::exists(data + "/settings.sqlite"));
+}
+
+TEST_F(Executable, PuzzleOptionStartsStraightIntoThatPuzzle) {
+    const auto shoot = [&](std::vector<std::string> extra, const std::string& name) {
+        std::vector<std::string> args = {"--headless",  "--frames",     "60",       "--data-dir",
+                                         dir_ + "data", "--screenshot", dir_ + name};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const RunResult run = runExecutable(args, dir_);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return engine::Image::fromFile(dir_ + name);
+    };
+    const auto puzzle = shoot({"--puzzle", "free_pack/1", "--pieces", "4"}, "puzzle.png");
+    ASSERT_TRUE(puzzle);
+    // The board, the tray and the pieces: far from a plain first scene.
+    const auto distinctColours = [](const engine::Image& image) {
+        std::set<std::uint32_t> colours(image.pixels().begin(), image.pixels().end());
+        return colours.size();
+    };
+    EXPECT_GT(distinctColours(*puzzle), 100u);
 }
 
 }  // namespace
