@@ -15,7 +15,7 @@ inline constexpr const char* kCreateYourOwnId = "create_your_own";
 // The two categories inside the package ("free_pack", "social_pack").
 bool isCategoryBundled(const std::string& id);
 
-// The chosen board background for the current screen profile: "bg/<folder>/bg<NN>.webp".
+// The chosen board background for the current screen profile (the catalogue keeps the choice).
 std::string currentBackgroundUrl();
 
 }  // namespace play
