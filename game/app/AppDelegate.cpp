@@ -7,6 +7,7 @@
 #include "game/app/LaunchScene.h"
 #include "game/app/MivoGame.h"
 #include "game/app/ScreenProfile.h"
+#include "game/play/GameScene.h"
 
 namespace {
 constexpr char kWindowTitle[] = "My Game";
@@ -50,6 +51,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    // The system may end a backgrounded game without warning: keep the puzzle's progress.
+    GameScene::saveRunningGameState();
     engine::Director::getInstance().stopAnimation();
     MivoGame::sharedGame()->pauseMusic();
 }

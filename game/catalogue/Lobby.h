@@ -120,6 +120,12 @@ class Lobby {
     // out, changes nothing.
     void setPuzzleDeleted(int index);
 
+    // ---- player records and achievements (PlayerRecords.h)
+    // A puzzle has just been completed (after its stars were stored).
+    void checkPuzzleCompletedAchievements(const std::string& categoryId, int puzzleIndex,
+                                          int gameMode, bool rotationEnabled);
+    void setPuzzleStartedTime(const std::string& categoryId, int puzzleIndex);
+
     // ---- time
     static long long getTimeInSecNow();
     static long long getTimeInMilliSecNow();

@@ -9,6 +9,8 @@
 #include "game/app/MivoGame.h"
 #include "game/bridge/HostCalls.h"
 #include "game/catalogue/Lobby.h"
+#include "game/catalogue/MyCollection.h"
+#include "game/catalogue/PlayerRecords.h"
 
 namespace {
 
@@ -142,6 +144,19 @@ void Lobby::setPuzzleDeleted(int index) {
     settings_->setBoolForKey(deletedKey(createYourOwnId_, index), true);
     settings_->setIntegerForKey(kTotalCYOPuzzlesKey, std::max(0, count - 1));
     settings_->flush();
+}
+
+// ---- player records
+
+void Lobby::checkPuzzleCompletedAchievements(const std::string& categoryId, int puzzleIndex,
+                                             int gameMode, bool rotationEnabled) {
+    records::checkPuzzleCompletedAchievements(
+        *settings_, categoryId, puzzleIndex, gameMode, rotationEnabled,
+        MyCollection::sharedCollection()->isCategoryPurchased(categoryId));
+}
+
+void Lobby::setPuzzleStartedTime(const std::string& categoryId, int puzzleIndex) {
+    records::setPuzzleStartedTime(*settings_, categoryId, puzzleIndex);
 }
 
 // ---- time

@@ -28,8 +28,7 @@ struct Milestone {
 };
 constexpr Milestone kFiveSolvedMilestones[] = {{1, 0}, {3, 1}, {6, 2}};
 constexpr Milestone kTenSolvedMilestones[] = {{1, 3}, {3, 4}, {6, 5}};
-constexpr Milestone kTotalSolvedMilestones[] = {
-    {1, 27}, {10, 28}, {50, 29}, {200, 30}, {500, 31}};
+constexpr Milestone kTotalSolvedMilestones[] = {{1, 27}, {10, 28}, {50, 29}, {200, 30}, {500, 31}};
 constexpr Milestone kDayStreakMilestones[] = {{2, 6}, {5, 7}, {14, 8}, {30, 9}, {90, 10}};
 constexpr Milestone kWeekStreakMilestones[] = {{2, 12}, {4, 13}, {6, 14}, {8, 15}};
 
@@ -128,8 +127,8 @@ void checkPuzzleCompletedAchievements(engine::SettingsStore& store, const std::s
     store.setDoubleForKey(completedKey, now);
 
     if (gameMode > kFastCompletionMinMode) {
-        const double started = store.getDoubleForKey(
-            puzzleKey("puzzle_started_time", categoryId, puzzleIndex), now);
+        const double started =
+            store.getDoubleForKey(puzzleKey("puzzle_started_time", categoryId, puzzleIndex), now);
         reportFastCompletion(now - started);
     }
     if (categoryId == kCreateYourOwnId) PCCompleteAchievement(kCreateYourOwnCompleted);

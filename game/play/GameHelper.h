@@ -1,11 +1,16 @@
 #pragma once
 
 // The puzzle being played and its geometry: which picture, how many pieces per side, whether the
-// pieces start turned, and the sizes that follow from the piece count. One instance for the
+// pieces start turned, and the sizes that follow from the piece count. It also keeps the saved
+// states of unfinished puzzles and the stars earned (GameHelperSaved.cpp). One instance for the
 // process (GameHelper::sharedHelper()); the selection scenes fill it just before they open the
 // game scene. Main thread only.
 
 #include <string>
+#include <vector>
+
+#include "engine/base/Math.h"
+#include "game/play/SavedPuzzleState.h"
 
 class GameHelper {
   public:
@@ -33,6 +38,43 @@ class GameHelper {
     // ships, a path in the writable directory for downloaded ones and the player's photos.
     std::string getPuzzleImagePath() const;
 
+    // ---- saved state of the current puzzle (lists indexed by grid index)
+    void saveGameState(const std::vector<std::vector<int>>& connected,
+                       const std::vector<engine::Vec2>& positions, const std::vector<int>& left,
+                       const std::vector<int>& top, const std::vector<int>& right,
+                       const std::vector<int>& bottom, const std::vector<bool>& placed,
+                       const std::vector<int>& angles);
+    // Reads the current puzzle's saved state and re-initialises the puzzle with the saved size
+    // and rotation. False, with nothing changed, when the stored state is missing or damaged.
+    bool loadSavedGameState();
+    // The four edges of saved piece i: left, top, right, bottom.
+    std::vector<int> getSavedPieceEdges(int i) const;
+    // 0 unless the current puzzle rotates.
+    int getSavedPieceAngle(int i) const;
+    engine::Vec2 getSavedPosition(int i) const;
+    std::vector<int> getSavedConnectedPieces(int i) const;
+    bool IsSavedConnectedPiecesEmpty(int i) const;
+    bool isSavedPiecePlaced(int i) const;
+    int getSavedPieceCount() const { return int(saved_.size()); }
+
+    // ---- saved-state bookkeeping of any puzzle
+    bool isPuzzleStateSaved(const std::string& id, int index) const;
+    void setPuzzleStateSaved(const std::string& id, int index, bool saved);
+    void changeActivePuzzlesCount(int delta);
+    int getSavedGameMode(const std::string& id, int index) const;
+    bool getSavedRotationStatus(const std::string& id, int index) const;
+    int getSavedPercenatgePlaced(const std::string& id, int index) const;
+    // True only the very first time it is ever asked.
+    bool isNewbie();
+
+    // ---- stars and the preview tool
+    // Keeps the best stars of the current puzzle; a rise adds to the total and goes to the
+    // leaderboard.
+    void setStar(int stars);
+    int getStar(const std::string& id, int index) const;
+    bool isEyeToolUsed() const;
+    void setEyeToolUsed(bool used);
+
   private:
     GameHelper();
     void computeGeometry(float textureSize);
@@ -47,4 +89,5 @@ class GameHelper {
     float pieceFrameWidth_ = 0;
     float designOffset_ = 0;
     float frameOffset_ = 0;
+    std::vector<SavedPiece> saved_;
 };

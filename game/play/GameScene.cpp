@@ -208,18 +208,22 @@ void GameScene::loadGame(engine::Texture2D* texture) {
     if (!texture) return pictureFailedToLoad();
     RefPtr<engine::EventListenerKeyboard> keys = engine::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](engine::KeyCode key, engine::Event*) {
-        // The in-game menu closes its overlays first; with none up, back leaves the game.
-        if (key == engine::KeyCode::Back && ready_) callBackScene();
+        // The in-game menu closes its overlays first; with none up, back leaves the game, and
+        // so it does from the completion card.
+        if (key == engine::KeyCode::Back && (ready_ || solved_)) callBackScene();
     };
     engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(
         keys, this);
 
     texture_ = RefPtr<engine::Texture2D>(texture);
-    const GameHelper* helper = GameHelper::sharedHelper();
+    GameHelper* helper = GameHelper::sharedHelper();
     categoryId_ = helper->getPuzzleCategoryId();
     puzzleIndex_ = helper->getPuzzleIdx();
     cornersFirst_ = true;
-    // A saved state of this puzzle is loaded here (and clears the corners-first flag).
+    // A damaged saved state is left alone and the puzzle starts afresh.
+    const bool resumed =
+        helper->isPuzzleStateSaved(categoryId_, puzzleIndex_) && helper->loadSavedGameState();
+    if (resumed) cornersFirst_ = false;
 
     gameMode_ = helper->getGameMode();
     pieceWidth_ = helper->getPieceDesignWidth();
@@ -230,9 +234,18 @@ void GameScene::loadGame(engine::Texture2D* texture) {
     tolerance_ = kSnapToleranceRatio * pieceWidth_;
     rotationEnabled_ = helper->getRotationEnabled();
     edgeFilterUsable_ = true;
-    // Completion builds its card here, and the preview its picture.
+    if (!resumed) {
+        logPuzzleStarted();
+        // Only a fresh start restarts the clock of the fast-completion achievements.
+        play::setPuzzleStartedTime(categoryId_, puzzleIndex_);
+    }
+    populateCongrats();
+    // The preview builds its picture here.
 
-    loadPieces();
+    if (resumed)
+        loadSavedPieces();
+    else
+        loadPieces();
     if (allPieces_.size() != std::size_t(gameMode_ * gameMode_)) return pictureFailedToLoad();
     fillPiecesOnStore(false);
     ready_ = true;
@@ -248,8 +261,11 @@ void GameScene::pictureFailedToLoad() {
 }
 
 void GameScene::callBackScene() {
+    // The continue button and the back key may both fire; the scene leaves once.
+    if (leaving_) return;
+    leaving_ = true;
     ready_ = false;
-    // Saving the puzzle's state comes first here, unless it was solved.
+    saveGameState();
     MivoGame* game = MivoGame::sharedGame();
     game->stopMusic();
     game->playSound("Jigsaw_Back_Transition");
@@ -262,11 +278,42 @@ void GameScene::callBackScene() {
 
 // ---- cutting
 
-void GameScene::loadPieces() {
+GameScene::PieceCut GameScene::cutPiece(int r, int c, const EDGE* edges) const {
     const int n = gameMode_;
     const float w = pieceWidth_, f = frameWidth_, d = designOffset_, fo = frameOffset_;
-    trayScale_ = kNewTrayBodyWidth / w;
+    const EDGE left = edges[0], top = edges[1], right = edges[2], bottom = edges[3];
+    Vec2 position(c * w, (n - 1 - r) * w);
+    if (left == EDGE_OUT) position.x -= d;
+    if (bottom == EDGE_OUT) position.y -= d;
+
+    engine::Rect rect(c * f, r * f, f, f);
+    if (left == EDGE_OUT) rect.origin.x -= fo;
+    if (top == EDGE_OUT) rect.origin.y -= fo;
+    if (left == EDGE_OUT) rect.size.width += fo;
+    if (right == EDGE_OUT) rect.size.width += fo;
+    if (top == EDGE_OUT) rect.size.height += fo;
+    if (bottom == EDGE_OUT) rect.size.height += fo;
+    // Rounding must not reach past the picture's last row or column.
     const engine::Size textureSize = texture_->contentSize();
+    rect.size.width = std::min(rect.size.width, textureSize.width - rect.origin.x);
+    rect.size.height = std::min(rect.size.height, textureSize.height - rect.origin.y);
+    return {position, rect};
+}
+
+void GameScene::discardPieces() {
+    // Missing art: no half-cut puzzle (neighbours are found by grid index).
+    for (const RefPtr<Piece>& made : allPieces_) {
+        made->clearConnectedPieces();
+        made->removeFromParent();
+    }
+    allPieces_.clear();
+    edgePieces_.clear();
+    innerPieces_.clear();
+}
+
+void GameScene::loadPieces() {
+    const int n = gameMode_;
+    trayScale_ = kNewTrayBodyWidth / pieceWidth_;
     allPieces_.reserve(std::size_t(n * n));
     for (int r = 0; r < n; ++r) {
         for (int c = 0; c < n; ++c) {
@@ -282,32 +329,10 @@ void GameScene::loadPieces() {
             right = c == n - 1 ? EDGE_FLAT : drawnEdge();
             bottom = r == n - 1 ? EDGE_FLAT : drawnEdge();
 
-            Vec2 position(c * w, (n - 1 - r) * w);
-            if (left == EDGE_OUT) position.x -= d;
-            if (bottom == EDGE_OUT) position.y -= d;
-
-            engine::Rect rect(c * f, r * f, f, f);
-            if (left == EDGE_OUT) rect.origin.x -= fo;
-            if (top == EDGE_OUT) rect.origin.y -= fo;
-            if (left == EDGE_OUT) rect.size.width += fo;
-            if (right == EDGE_OUT) rect.size.width += fo;
-            if (top == EDGE_OUT) rect.size.height += fo;
-            if (bottom == EDGE_OUT) rect.size.height += fo;
-            // Rounding must not reach past the picture's last row or column.
-            rect.size.width = std::min(rect.size.width, textureSize.width - rect.origin.x);
-            rect.size.height = std::min(rect.size.height, textureSize.height - rect.origin.y);
-
+            const PieceCut cut = cutPiece(r, c, edges);
             const int angle = rotationEnabled_ ? 90 * engine::random::uniformInt(0, 3) : 0;
-            RefPtr<Piece> piece = Piece::create(texture_, rect, edges, position, angle);
-            if (!piece) {
-                // Missing art: no half-cut puzzle (neighbours are found by grid index).
-                for (const RefPtr<Piece>& made : allPieces_)
-                    made->removeFromParent();
-                allPieces_.clear();
-                edgePieces_.clear();
-                innerPieces_.clear();
-                return;
-            }
+            RefPtr<Piece> piece = Piece::create(texture_, cut.rect, edges, cut.position, angle);
+            if (!piece) return discardPieces();
             piece->setAnchorPoint({0.5f, 0.5f});
             allPieces_.push_back(piece);
             (piece->isEdgePiece() ? edgePieces_ : innerPieces_).push_back(piece);

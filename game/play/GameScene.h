@@ -5,7 +5,8 @@
 // puzzle picture, and the touch handling that moves, snaps, joins and locks them.
 //
 // Source order: building the layer and loading the picture (GameScene.cpp), moving, snapping
-// and joining pieces (GameScenePieces.cpp), the tray (GameSceneTray.cpp).
+// and joining pieces (GameScenePieces.cpp), the tray (GameSceneTray.cpp), saving and resuming
+// (GameSceneSaved.cpp), the solved puzzle and its rewards (GameSceneCompletion.cpp).
 
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/play/CompletionCard.h"
 #include "game/play/PanZoomLayer.h"
 #include "game/play/Piece.h"
 
@@ -67,7 +69,23 @@ class GameScene : public engine::Layer {
     void onPieceButtonClick();
     void checkEdgeStorePiecesEmpty();
 
-    // Leaves the scene for where it came from.
+    // ---- saving and resuming
+    // Stores the state of every piece, unless the puzzle is solved or was never cut.
+    void saveGameState();
+    void loadSavedPieces();
+    // Saves the puzzle of the running game scene, if one runs: for the application going to
+    // the background or ending, which must not lose the player's progress.
+    static void saveRunningGameState();
+
+    // ---- completion
+    int getStar() const;
+    void populateCongrats();
+    void showCongrats();
+    void logPuzzleStarted();
+    void logPuzzleCompleted();
+    CompletionCard* getCompletionCard() const { return congrats_.get(); }
+
+    // Leaves the scene for where it came from (saving an unfinished puzzle first).
     void callBackScene();
 
     // ---- state, for the menus, saving and completion
@@ -124,6 +142,16 @@ class GameScene : public engine::Layer {
     bool onTouchBeganOnNode(engine::Node* node, engine::Touch* touch);
     void onTouchEndedOnNode(engine::Node* node, engine::Touch* touch);
 
+    // cutting: where a piece of these edges lies on the board and in the picture
+    struct PieceCut {
+        engine::Vec2 position;
+        engine::Rect rect;
+    };
+    PieceCut cutPiece(int r, int c, const EDGE* edges) const;
+    void discardPieces();
+    // The analytics name of the current puzzle's category.
+    std::string analyticsCategoryName() const;
+
     // tray
     float trayExtent(const Piece* piece) const;
     float trayY(const Piece* piece) const;
@@ -134,6 +162,7 @@ class GameScene : public engine::Layer {
     bool touchLock_ = false;
     bool loadFailed_ = false;
     bool solved_ = false;
+    bool leaving_ = false;
 
     engine::Size visible_;
     engine::RefPtr<engine::Sprite> background_;
@@ -145,6 +174,7 @@ class GameScene : public engine::Layer {
     engine::RefPtr<engine::Sprite> pieceButton_;
     engine::RefPtr<engine::Sprite> previewButton_;
     engine::RefPtr<engine::Texture2D> texture_;
+    engine::RefPtr<CompletionCard> congrats_;
 
     // the current puzzle
     std::string categoryId_;

@@ -253,10 +253,3 @@ void GameScene::gamePlayAfterActionDone(float delay) {
     runAction(engine::Sequence::create(engine::DelayTime::create(delay),
                                        engine::CallFunc::create([this]() { ready_ = true; })));
 }
-
-void GameScene::checkPuzzleSolved(float) {
-    const std::size_t total = std::size_t(gameMode_ * gameMode_);
-    if (total == 0 || std::size_t(placedCount_) != total || solved_) return;
-    // Completion takes over from here: stars, records, the card.
-    solved_ = true;
-}

@@ -15,6 +15,15 @@ inline constexpr const char* kCreateYourOwnId = "create_your_own";
 // The two categories inside the package ("free_pack", "social_pack").
 bool isCategoryBundled(const std::string& id);
 
+// The catalogue's English short name of a category (empty when the catalogue lacks it).
+std::string categoryShortName(const std::string& id);
+
+// The player records of a finished puzzle and the start time of a fresh one (the records and
+// achievements of the catalogue).
+void checkPuzzleCompletedAchievements(const std::string& id, int index, int gameMode,
+                                      bool rotationEnabled);
+void setPuzzleStartedTime(const std::string& id, int index);
+
 // The chosen board background for the current screen profile (the catalogue keeps the choice).
 std::string currentBackgroundUrl();
 

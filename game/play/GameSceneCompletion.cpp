@@ -1,0 +1,95 @@
+// The game scene: detecting the solved puzzle, stars, records and achievements, analytics, and
+// the completion card.
+
+#include "game/bridge/HostCalls.h"
+#include "game/play/GameHelper.h"
+#include "game/play/GameScene.h"
+#include "game/play/PlayCatalogue.h"
+
+using engine::RefPtr;
+
+namespace {
+
+// Above everything else of the game layer.
+constexpr int kCongratsZ = 5;
+
+// A grid side above this without the preview earns the no-peeking achievement.
+constexpr int kNoPreviewMinMode = 7;
+constexpr int kNoPreviewAchievement = 44;
+
+struct StarRule {
+    int gameMode;
+    int withoutRotation;
+    int withRotation;
+};
+constexpr StarRule kStars[] = {{6, 1, 2}, {8, 2, 3}, {9, 3, 4}, {10, 4, 5}};
+
+}  // namespace
+
+// ---- detecting the solution
+
+void GameScene::checkPuzzleSolved(float) {
+    const std::size_t total = std::size_t(gameMode_ * gameMode_);
+    if (total == 0 || std::size_t(placedCount_) != total || solved_) return;
+    // The card shows the finished picture instead of the pieces.
+    for (const RefPtr<Piece>& piece : allPieces_)
+        piece->removeFromParent();
+    solved_ = true;
+    GameHelper* helper = GameHelper::sharedHelper();
+    helper->setStar(getStar());
+    helper->setPuzzleStateSaved(categoryId_, puzzleIndex_, false);
+    play::checkPuzzleCompletedAchievements(categoryId_, puzzleIndex_, gameMode_, rotationEnabled_);
+    if (!helper->isEyeToolUsed() && gameMode_ > kNoPreviewMinMode)
+        PCCompleteAchievement(kNoPreviewAchievement);
+    showCongrats();
+    logPuzzleCompleted();
+}
+
+int GameScene::getStar() const {
+    for (const StarRule& rule : kStars)
+        if (rule.gameMode == gameMode_)
+            return rotationEnabled_ ? rule.withRotation : rule.withoutRotation;
+    return 1;
+}
+
+// ---- the card
+
+void GameScene::populateCongrats() {
+    if (congrats_) return;
+    congrats_ =
+        CompletionCard::create(texture_, getStar(), visible_, [this]() { callBackScene(); });
+    // Without its art the puzzle still plays; solving it then leaves straight away.
+    if (congrats_) addChild(congrats_, kCongratsZ);
+}
+
+void GameScene::showCongrats() {
+    ready_ = false;
+    boardFrame_->setVisible(false);
+    board_->Holding();
+    if (congrats_)
+        congrats_->show();
+    else
+        callBackScene();
+    // The weekly category's preview offer is scheduled here by the in-game menu.
+}
+
+// ---- analytics
+
+std::string GameScene::analyticsCategoryName() const {
+    if (categoryId_ == "social_pack") return "Social Pack";
+    if (play::isCategoryBundled(categoryId_)) return "Starter Pack";
+    if (categoryId_ == play::kCreateYourOwnId) return "Create Your Own";
+    if (categoryId_ == play::kPremiumPackId) return "Premium Pack";
+    if (categoryId_ == play::kPuzzleOfTheWeekId) return "Weekly Puzzle";
+    return play::categoryShortName(categoryId_);
+}
+
+void GameScene::logPuzzleStarted() {
+    PCTrackPuzzleStartedEvent(analyticsCategoryName(), puzzleIndex_, gameMode_ * gameMode_,
+                              rotationEnabled_ ? "On" : "Off");
+}
+
+void GameScene::logPuzzleCompleted() {
+    PCTrackPuzzleCompletedEvent(analyticsCategoryName(), puzzleIndex_, gameMode_ * gameMode_,
+                                rotationEnabled_ ? "On" : "Off");
+}
