@@ -22,6 +22,9 @@ class ApplicationDelegate {
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The game is about to end (the window closed or the game quit): the last moment to save.
+    // Not every host has it: a phone host may end a backgrounded game without notice.
+    virtual void applicationWillQuit() {}
 };
 
 }  // namespace engine

@@ -201,6 +201,7 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
     }
 
     AppDelegate app;
+    quit_hooks::add([&app] { app.applicationWillQuit(); });
     startIntoPuzzle(app, options);
     if (window) window->setApplication(&app);
     if (!app.applicationDidFinishLaunching()) {

@@ -9,6 +9,8 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/MessageBox.h"
 #include "game/app/MivoGame.h"
+#include "game/catalogue/Lobby.h"
+#include "game/catalogue/MyCollection.h"
 
 GameTestEnvironment::GameTestEnvironment(const GameEnvironmentOptions& options) {
     char pattern[] = "/tmp/mivo-test-XXXXXX";
@@ -30,11 +32,11 @@ GameTestEnvironment::GameTestEnvironment(const GameEnvironmentOptions& options) 
     host_ = &installRecordingHost();
     host_->os = options.hostOS;
     host_->language = options.hostLanguage;
-    MivoGame::resetForTesting();
+    resetSingletons();
 }
 
 GameTestEnvironment::~GameTestEnvironment() {
-    MivoGame::resetForTesting();
+    resetSingletons();
     setActiveHost(nullptr);
     engine::SettingsStore::shared().reopen(std::filesystem::temp_directory_path().string() +
                                            "/mivo-test-settings-parking");
@@ -43,6 +45,10 @@ GameTestEnvironment::~GameTestEnvironment() {
     engine::FileUtils::shared().setWritablePath("");
 }
 
-void GameTestEnvironment::relaunchServices() {
+void GameTestEnvironment::relaunchServices() { resetSingletons(); }
+
+void GameTestEnvironment::resetSingletons() {
+    Lobby::resetForTesting();
+    MyCollection::resetForTesting();
     MivoGame::resetForTesting();
 }

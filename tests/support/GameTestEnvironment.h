@@ -27,11 +27,13 @@ class GameTestEnvironment {
     RecordingHost& host() { return *host_; }
     // The temporary writable path, ending with "/".
     const std::string& writablePath() const { return writable_; }
-    // Drops the game services so that the next MivoGame::sharedGame() builds them again from the
-    // store (as a new launch would).
+    // Drops the game services, the catalogue and the collection so that the next use builds them
+    // again from the store (as a new launch would).
     void relaunchServices();
 
   private:
+    static void resetSingletons();
+
     RecordingHost* host_;
     std::string writable_;
 };
