@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/base/Clock.h"
+#include "engine/render/Screenshot.h"
 
 namespace engine {
 
@@ -161,6 +162,10 @@ void HeadlessRuntime::setFrameRenderHook(
         director().setFrameRenderer(std::make_shared<HookRenderer>(std::move(hook)));
     else
         director().setFrameRenderer(nullptr);
+}
+
+bool HeadlessRuntime::screenshot(const std::string& path, std::string* error) {
+    return Screenshot::saveRunningScene(path, error);
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,9 @@ class HeadlessRuntime {
     // ---- frames
     // Called with every composed frame; empty to remove.
     void setFrameRenderHook(std::function<void(const DrawList&, const FrameInfo&)> hook);
+    // The running scene drawn at the frame size into a PNG (or a JPEG, by the name); false with
+    // a reason when no scene runs yet or the file cannot be written.
+    bool screenshot(const std::string& path, std::string* error = nullptr);
 
   private:
     void sendTouches(void (View::*handler)(const std::vector<TouchPoint>&),
