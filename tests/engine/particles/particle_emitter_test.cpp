@@ -44,8 +44,10 @@ class Emitters : public ::testing::Test {
 
     // The running scene as the game would save it.
     Image shot() {
-        const std::string path =
-            (std::filesystem::path(MIVO_TESTS_BINARY_DIR) / "particles_emitter_shot.png").string();
+        // Named after the test: ctest may run the tests of this file side by side.
+        const std::string path = std::string(MIVO_TESTS_BINARY_DIR) + "/particles_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                 ".png";
         std::string error;
         EXPECT_TRUE(runtime_.screenshot(path, &error)) << error;
         std::optional<Image> image = Image::fromFile(path);
