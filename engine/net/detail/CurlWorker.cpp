@@ -3,8 +3,10 @@
 // The read time-out is enforced here rather than with CURLOPT_LOW_SPEED_*: those count whole
 // seconds of "below N bytes per second", while the game asks for "no byte at all for this long"
 // and tests need sub-second limits. Each transfer remembers when it last received a byte
-// (header or body); until the first byte the clock starts when the connection came up, so the
-// connect time-out and the read time-out never add up for one phase.
+// (header or body); until the first byte the clock starts when the request was handed to a
+// connection that is up, so the connect time-out and the read time-out never add up for one
+// phase. That moment comes from curl's pre-request hook rather than its connect time, which is
+// zero on a reused keep-alive connection.
 
 #include "engine/net/detail/CurlWorker.h"
 
@@ -41,6 +43,8 @@ struct CurlWorker::Transfer {
     bool outOfMemory = false;
     Clock::time_point started = Clock::now();
     std::optional<Clock::time_point> lastData;
+    // When curl last had a connection ready (fresh or reused) and was about to send a request.
+    std::optional<Clock::time_point> connectionReady;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -50,6 +54,11 @@ struct CurlWorker::Transfer {
     static size_t onHeader(char*, size_t size, size_t count, void* user) {
         static_cast<Transfer*>(user)->lastData = Clock::now();
         return size * count;
+    }
+
+    static int onConnectionReady(void* user, char*, char*, int, int) {
+        static_cast<Transfer*>(user)->connectionReady = Clock::now();
+        return CURL_PREREQFUNC_OK;
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -94,6 +103,8 @@ struct CurlWorker::Transfer {
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::onConnectionReady);
+        curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
         return true;
     }
@@ -101,9 +112,14 @@ struct CurlWorker::Transfer {
     // True once the transfer has gone without data for the read time-out.
     bool readTimedOut(Clock::time_point now) const {
         Clock::time_point since;
-        if (lastData) {
-            since = *lastData;
+        if (lastData || connectionReady) {
+            // The later of the two: a request sent after earlier data (a redirect followed on a
+            // ready connection) starts its own quiet period.
+            since = std::max(lastData.value_or(Clock::time_point::min()),
+                             connectionReady.value_or(Clock::time_point::min()));
         } else {
+            // No word from curl yet (or a scheme without the hook): fall back to its connect
+            // time, which is only known for a fresh connection.
             curl_off_t connectedAfterUs = 0;
             curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectedAfterUs);
             if (connectedAfterUs > 0)
