@@ -12,6 +12,7 @@
 #include "engine/base/ContentScale.h"
 #include "engine/event/EventListenerTouch.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/ParticleSystem.h"
 #include "game/app/MivoGame.h"
 
 using engine::RefPtr;
@@ -50,10 +51,11 @@ constexpr char kStarFrame[] = "star_yellow_big.png";
 constexpr char kButtonFrame[] = "button4.png";
 constexpr char kTrailFile[] = "animations/star_trail.plist";
 
-// The sparkle that follows a falling star. The particle system is still being written; until
-// it lands the trail is an empty node that moves with its star, so timings and removal hold.
+// The sparkle that follows a falling star. Without its particle file the stars still fall, so a
+// missing trail is an empty node rather than a card that cannot be shown.
 RefPtr<engine::Node> makeTrail() {
-    (void)kTrailFile;
+    if (RefPtr<engine::ParticleSystem> trail = engine::ParticleSystem::create(kTrailFile))
+        return trail;
     return engine::Node::create();
 }
 

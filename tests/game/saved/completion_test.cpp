@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/io/SettingsStore.h"
+#include "engine/scene/ParticleSystem.h"
 #include "game/play/GameHelper.h"
 #include "tests/game/saved/SavedWorld.h"
 
@@ -60,6 +61,7 @@ TEST_F(CompletionTest, ThirdStarFallsAtNineTenthsOfASecondWithItsSound) {
     };
     EXPECT_EQ(soundsSinceCard(), std::vector<std::string>{"Jigsaw_PuzzleComplete"});
     const Vec2 start3 = card->getStarStart(2);
+    EXPECT_TRUE(dynamic_cast<engine::ParticleSystem*>(card->getTrail(2)));
 
     runtime->advance(0.88);
     EXPECT_EQ(soundsSinceCard(),
