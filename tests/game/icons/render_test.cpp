@@ -1,0 +1,102 @@
+// Rounded thumbnails: the picture inside the rounded mask, upright, transparent outside; the
+// shadow of the larger variant; a picture that cannot be read.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "engine/base/ContentScale.h"
+#include "game/app/Render.h"
+#include "game/catalogue/Lobby.h"
+#include "tests/game/icons/IconWorld.h"
+
+namespace {
+
+constexpr engine::Color4B kRed{220, 30, 30, 255};
+constexpr engine::Color4B kBlue{30, 40, 210, 255};
+const Rgba kRedPixel{220, 30, 30, 255};
+const Rgba kBluePixel{30, 40, 210, 255};
+
+bool transparent(const engine::Texture2D& t, int x, int y) {
+    return pixel(t, x, y).a == 0;
+}
+
+// Every pixel of the two textures alike.
+bool samePixels(const engine::Texture2D& a, const engine::Texture2D& b) {
+    return a.pixelWidth() == b.pixelWidth() && a.pixelHeight() == b.pixelHeight() &&
+           !regionDiffers(a, b, 0, 0, a.pixelWidth(), a.pixelHeight(), 2);
+}
+
+class RenderScaleTest : public ::testing::TestWithParam<float> {};
+
+// The mask's rounded corners, the picture filling the canvas and its orientation, at two
+// content scales: the picture must fill 254 units whatever the density.
+TEST_P(RenderScaleTest, PictureFillsTheRoundedSquareUpright) {
+    IconWorld world({.contentScale = GetParam()});
+    const std::string path = world.writable() + "two_colours.png";
+    writeTwoColourPicture(path, kRed, kBlue);
+
+    engine::RefPtr<engine::Texture2D> texture = Render::createPuzzleTexture(path);
+    ASSERT_TRUE(texture);
+    const int side = int(254 * GetParam());
+    ASSERT_EQ(texture->pixelWidth(), side);
+    ASSERT_EQ(texture->pixelHeight(), side);
+
+    // Outside the rounded corners: nothing.
+    const int last = side - 1;
+    for (auto [x, y] : {std::pair{1, 1}, {last - 1, 1}, {1, last - 1}, {last - 1, last - 1}})
+        EXPECT_TRUE(transparent(*texture, x, y)) << x << "," << y;
+    // Inside, right to the straight edges: the picture, top half red as in the file.
+    EXPECT_TRUE(near(pixel(*texture, side / 2, 2), kRedPixel)) << "top edge";
+    EXPECT_TRUE(near(pixel(*texture, 2, side / 4), kRedPixel)) << "left edge, upper half";
+    EXPECT_TRUE(near(pixel(*texture, side / 2, side / 4), kRedPixel));
+    EXPECT_TRUE(near(pixel(*texture, side / 2, side * 3 / 4), kBluePixel));
+    EXPECT_TRUE(near(pixel(*texture, last - 2, side * 3 / 4), kBluePixel)) << "right edge";
+    EXPECT_TRUE(near(pixel(*texture, side / 2, last - 2), kBluePixel)) << "bottom edge";
+}
+
+INSTANTIATE_TEST_SUITE_P(ContentScales, RenderScaleTest, ::testing::Values(1.0f, 2.0f));
+
+TEST(Render, CyoSpriteShowsThePuzzleTextureAndPuzzleSpriteAddsTheShadow) {
+    IconWorld world;
+    const std::string path = world.writable() + "red.png";
+    writePicture(path, kRed);
+
+    engine::RefPtr<engine::Texture2D> plain = Render::createPuzzleTexture(path);
+    engine::RefPtr<engine::Sprite> cyo = Render::createCYOPuzzleSprite(path);
+    ASSERT_TRUE(plain && cyo && cyo->getTexture());
+    EXPECT_TRUE(samePixels(*plain, *cyo->getTexture()));
+    EXPECT_FALSE(cyo->isFlippedY());
+
+    engine::RefPtr<engine::Sprite> framed = Render::createPuzzleSprite(path);
+    ASSERT_TRUE(framed && framed->getTexture());
+    const engine::Texture2D& t = *framed->getTexture();
+    ASSERT_EQ(t.pixelWidth(), 315);
+    // The 258-unit picture spans 28..286 around 157: red inside.
+    EXPECT_TRUE(near(pixel(t, 157, 157), kRedPixel));
+    EXPECT_TRUE(near(pixel(t, 157, 40), kRedPixel));
+    // Around it the shadow: some shade outside the picture, none in the bare thumbnail.
+    int shaded = 0;
+    for (int x = 0; x < 315; ++x)
+        shaded += pixel(t, x, 300).a > 0;
+    EXPECT_GT(shaded, 100) << "no shadow below the picture";
+}
+
+// A missing file, an undecodable one and a path that is not a picture at all all give the
+// placeholder thumbnail, as the icons show for a missing download.
+TEST(Render, UnreadablePictureShowsThePlaceholder) {
+    IconWorld world;
+    std::ofstream(world.writable() + "broken.jpg") << "\xff\xd8\xff not really a jpeg";
+    engine::RefPtr<engine::Texture2D> placeholder =
+        Render::createPuzzleTexture(Lobby::kPlaceholderThumbnail);
+    ASSERT_TRUE(placeholder);
+    for (const std::string& path :
+         {world.writable() + "missing.jpg", world.writable() + "broken.jpg", std::string()}) {
+        engine::RefPtr<engine::Texture2D> texture = Render::createPuzzleTexture(path);
+        ASSERT_TRUE(texture) << path;
+        EXPECT_TRUE(samePixels(*texture, *placeholder)) << path;
+    }
+}
+
+}  // namespace
