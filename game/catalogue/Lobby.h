@@ -11,6 +11,7 @@
 // Start-up always posts SPLASH_PROGRESS_START_NOTIFICATION exactly once, whatever happens to the
 // fetch or the cache, so the splash never waits for an event that cannot come.
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -94,11 +95,39 @@ class Lobby {
     void startSplashProgressTimer();
     void sendSplashProgress();
 
-    // ---- thumbnails (the downloads themselves are in LobbyThumbnails.cpp)
+    // ---- thumbnails and picture packs (LobbyThumbnails.cpp)
+    static constexpr int kPuzzleThumbnailCount = 15;
+    // Thumbnail bodies above this are refused by the client.
+    static constexpr std::size_t kMaxThumbnailBytes = 4u * 1024u * 1024u;
+    static constexpr char kPlaceholderThumbnail[] = "puzzles/not_exist.webp";
+    // Where the thumbnail of a category (index 0) or of its puzzle `index` is: shipped, in the
+    // writable path, or the placeholder when no file is there (which also resets the versions so
+    // the next start-up fetches again).
+    std::string getThumbnailUrl(const std::string& id, int index);
     void downloadStoreCategoryThumbnails();
+    void downloadStoreCategoryThumbnailWithUrl(const std::string& url, const std::string& tag);
+    void onStoreThumbnailDownloadCompleted(engine::HttpClient& client,
+                                           const engine::HttpResponse& response);
+    // Starts the batch of fifteen puzzle thumbnails unless one is under way; each thumbnail
+    // done posts CAROUSEL_DATA_AVAILABLE_NOTIFICATION whose user data is a NUL-terminated
+    // char text "id/count", valid during the dispatch only.
     void downloadPuzzleThumbnails(const std::string& id);
+    void downloadPuzzleThumbnailWithUrl(const std::string& url, const std::string& tag);
+    void onPuzzleThumbnailDownloadCompleted(engine::HttpClient& client,
+                                            const engine::HttpResponse& response);
+    void incrPuzzleThumbnailDownloadedCount(const std::string& id);
+    // The stored version matches the catalogue's and all fifteen files are there.
+    bool isPuzzleThumbnailsDownloaded(const std::string& id) const;
+    bool isPuzzleThumbnailsDownloading(const std::string& id) const;
+    void setPuzzleThumbnailsDownloading(const std::string& id, bool downloading);
     int getJsonThumbnailVersion(const std::string& id) const;
     int getCurrentCategoryThumbnailVersion(const std::string& id) const;
+    int getCurrentPuzzleThumbnailVersion(const std::string& id) const;
+    void updateCategoryThumbnailVersion(const std::string& id);
+    void updatePuzzleThumbnailVersion(const std::string& id);
+    bool isPuzzleImagesDownloaded(const std::string& id) const;
+    void setPuzzleImagesDownloaded(const std::string& id);
+    void resetThumbnail(const std::string& id);
 
     // ---- backgrounds
     int getCurrentBg() const;
@@ -143,6 +172,12 @@ class Lobby {
     // The failed-fetch path: message box, titles from the cache, the splash goes on.
     void goOffline();
     bool isCategoryThumbnailCurrent(const std::string& id, int catalogueVersion) const;
+    // Counts one category thumbnail of the fetch as finished; `answered` when the server
+    // answered (kept or not decodable twice), false when the transfer failed.
+    void finishCategoryThumbnail(const std::string& id, bool answered);
+    using ThumbnailHandler = void (Lobby::*)(engine::HttpClient&, const engine::HttpResponse&);
+    void sendThumbnailRequest(const std::string& url, const std::string& tag,
+                              ThumbnailHandler handler);
     // Makes the categories' texts the ones getCategoryInfo answers from.
     void indexCategoryInfo(std::vector<CatalogueCategory> categories, bool titlesOnly);
 
@@ -173,6 +208,8 @@ class Lobby {
     int categoryCount_ = 0;
     int thumbnailsFinished_ = 0;
     int thumbnailsPending_ = 0;
+    // A category thumbnail of this fetch failed at the network level: the fetch is not complete.
+    bool thumbnailFetchIncomplete_ = false;
     engine::SettingsStore* settings_;
     std::map<std::string, int> thumbnailCounts_;
     std::map<std::string, bool> thumbnailBatches_;

@@ -1,26 +1,107 @@
-// Lobby: category and puzzle thumbnails of the catalogue categories.
+// Lobby: category and puzzle thumbnails of the catalogue categories, the picture-pack flag and
+// where every icon finds its thumbnail.
 //
 // The catalogue parse and the fetch call into this file at two points: the parse asks for the
 // puzzle thumbnails of a held category whose thumbnails changed (downloadPuzzleThumbnails), and
-// a successful fetch asks for the category thumbnails (downloadStoreCategoryThumbnails). The
-// HTTP downloads are not written yet: until they are, a stale category thumbnail is counted as
-// finished straight away (one splash step each, its stored version untouched, so the next fetch
-// asks again), which keeps the splash and the update schedule moving exactly as they will with
-// real downloads.
+// a successful fetch asks for the category thumbnails (downloadStoreCategoryThumbnails).
+//
+// Everything the server sends is untrusted: bodies are capped, a body is kept only when it
+// decodes as a picture, and it is written as a fresh JPEG (atomically) under the writable path
+// at a name built from a validated category id, never from anything the server chose.
+//
+// Every answer counts, so nothing waits forever: a thumbnail that fails at the network level is
+// counted as done like one that cannot be decoded. A failed category thumbnail also leaves the
+// catalogue due for a fetch at the next start-up, and a failed puzzle thumbnail leaves its file
+// missing, so isPuzzleThumbnailsDownloaded stays false and a later batch fetches it again.
 
 #include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string_view>
 
+#include "engine/event/EventDispatcher.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/net/HttpClient.h"
+#include "engine/platform/Director.h"
+#include "engine/render/Image.h"
+#include "game/catalogue/CategoryId.h"
 #include "game/catalogue/Lobby.h"
+#include "game/catalogue/MyCollection.h"
 
 namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kThumbnailConnectTimeout = 300s;
+constexpr auto kThumbnailReadTimeout = 600s;
+constexpr int kThumbnailJpegQuality = 90;
+// Own pictures and weekly puzzles stay far below this; it keeps "%03d" names short.
+constexpr int kMaxThumbnailIndex = 9999;
+
+constexpr char kStoreUpdateTimeKey[] = "store_update_scheduled_time";
 
 std::string categoryVersionKey(const std::string& id) {
     return id + "_category_thumbnail_version";
 }
 
+std::string puzzleVersionKey(const std::string& id) {
+    return id + "_puzzle_thumbnail_version";
+}
+
+std::string imagesDownloadedKey(const std::string& id) {
+    return "puzzle_images_downloaded_" + id;
+}
+
+std::string batchKey(const std::string& id) {
+    return id + "downloading_puzzle_thumbnails";
+}
+
+std::string countKey(const std::string& id) {
+    return id + "total_downloaded_puzzle_thumbnails";
+}
+
+std::string threeDigits(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%03d", n);
+    return text;
+}
+
+// "id/NNN.jpg", the tag of puzzle thumbnail n and its name under the writable path.
+std::string puzzleThumbnailName(const std::string& id, int n) {
+    return id + "/" + threeDigits(n) + ".jpg";
+}
+
+std::string categoryThumbnailName(const std::string& id) {
+    return id + "/" + id + ".jpg";
+}
+
+// The category id before the tag's first "/", when it is one we could have sent.
+std::optional<std::string> tagCategory(std::string_view tag) {
+    const std::size_t slash = tag.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    std::string id(tag.substr(0, slash));
+    if (!isValidCategoryId(id)) return std::nullopt;
+    return id;
+}
+
+// The puzzle number of a tag "id/NNN.jpg" (1 to 15), or nullopt.
+std::optional<int> tagPuzzleNumber(std::string_view tag, const std::string& id) {
+    for (int n = 1; n <= Lobby::kPuzzleThumbnailCount; ++n)
+        if (tag == puzzleThumbnailName(id, n)) return n;
+    return std::nullopt;
+}
+
+// Decodes the body and keeps it as a JPEG at `path`; false when it is no picture or cannot be
+// written (an earlier good file then stays as it was).
+bool storeThumbnail(const engine::HttpResponse& response, const std::string& path) {
+    const auto image = engine::Image::fromMemory(response.body);
+    return image && image->saveJpeg(path, kThumbnailJpegQuality);
+}
+
 }  // namespace
+
+// ---- versions and flags
 
 int Lobby::getJsonThumbnailVersion(const std::string& id) const {
     const std::string text = getCategoryInfo(id, "thumbnail_version");
@@ -33,31 +114,245 @@ int Lobby::getCurrentCategoryThumbnailVersion(const std::string& id) const {
     return settings_->getIntegerForKey(categoryVersionKey(id), 0);
 }
 
+int Lobby::getCurrentPuzzleThumbnailVersion(const std::string& id) const {
+    return settings_->getIntegerForKey(puzzleVersionKey(id), 0);
+}
+
+void Lobby::updateCategoryThumbnailVersion(const std::string& id) {
+    if (!isValidCategoryId(id)) return;
+    const int version = getJsonThumbnailVersion(id);
+    if (getCurrentCategoryThumbnailVersion(id) == version) return;
+    settings_->setIntegerForKey(categoryVersionKey(id), version);
+    settings_->flush();
+}
+
+void Lobby::updatePuzzleThumbnailVersion(const std::string& id) {
+    if (!isValidCategoryId(id)) return;
+    const int version = getJsonThumbnailVersion(id);
+    if (getCurrentPuzzleThumbnailVersion(id) == version) return;
+    settings_->setIntegerForKey(puzzleVersionKey(id), version);
+    settings_->flush();
+}
+
+bool Lobby::isPuzzleImagesDownloaded(const std::string& id) const {
+    return settings_->getBoolForKey(imagesDownloadedKey(id), false);
+}
+
+void Lobby::setPuzzleImagesDownloaded(const std::string& id) {
+    if (!isValidCategoryId(id) || isPuzzleImagesDownloaded(id)) return;
+    settings_->setBoolForKey(imagesDownloadedKey(id), true);
+    settings_->flush();
+}
+
+void Lobby::resetThumbnail(const std::string& id) {
+    if (!isValidCategoryId(id)) return;
+    // Icons ask on every build; only a change is worth a durable commit.
+    bool changed = false;
+    for (const std::string& key : {categoryVersionKey(id), puzzleVersionKey(id)}) {
+        if (settings_->getIntegerForKey(key, 0) == 0) continue;
+        settings_->setIntegerForKey(key, 0);
+        changed = true;
+    }
+    if (settings_->getDoubleForKey(kStoreUpdateTimeKey, 0) != 0) {
+        settings_->setDoubleForKey(kStoreUpdateTimeKey, 0);
+        changed = true;
+    }
+    if (changed) settings_->flush();
+}
+
+// ---- where a thumbnail is
+
+std::string Lobby::getThumbnailUrl(const std::string& id, int index) {
+    if (!isValidCategoryId(id) || index < 0 || index > kMaxThumbnailIndex)
+        return kPlaceholderThumbnail;
+    const bool shippedCategory =
+        id == premiumPackId_ || MyCollection::sharedCollection()->isCategoryBundled(id);
+    std::string path;
+    if (index == 0) {
+        if (shippedCategory)
+            path = "puzzles/" + id + "/thumbnails/" + id + ".webp";
+        else if (id == createYourOwnId_)
+            path = writablePath_ + id + "/" + threeDigits(createYourOwnNextIdx_ - 1) + ".jpg";
+        else
+            path = writablePath_ + categoryThumbnailName(id);
+    } else if (shippedCategory || id == puzzleOfTheWeekId_) {
+        path = "puzzles/" + id + "/thumbnails/" + threeDigits(index) + ".webp";
+    } else {
+        path = writablePath_ + id + "/" + threeDigits(index) + ".jpg";
+    }
+    if (engine::FileUtils::shared().isFileExist(path)) return path;
+    resetThumbnail(id);
+    return kPlaceholderThumbnail;
+}
+
+// ---- requests
+
+void Lobby::sendThumbnailRequest(const std::string& url, const std::string& tag,
+                                 ThumbnailHandler handler) {
+    engine::HttpRequest request;
+    request.url = url;
+    request.tag = tag;
+    request.connectTimeout = kThumbnailConnectTimeout;
+    request.readTimeout = kThumbnailReadTimeout;
+    request.maxBodyBytes = kMaxThumbnailBytes;
+    request.callback = [this, handler, alive = std::weak_ptr<int>(aliveToken_)](
+                           engine::HttpClient& client, const engine::HttpResponse& response) {
+        if (alive.lock()) (this->*handler)(client, response);
+    };
+    auto& client = engine::HttpClient::shared();
+    if (client.send(std::move(request))) return;
+    // The client is shut down: answer as a failed transfer so the count still moves.
+    engine::HttpResponse failed;
+    failed.tag = tag;
+    failed.url = url;
+    failed.error = "client shut down";
+    (this->*handler)(client, failed);
+}
+
+// ---- category thumbnails
+
 // Up to date when the version matches and the file is there: a catalogue version of 0 equals
 // the stored default, so without the file check such a category would never get a thumbnail.
 bool Lobby::isCategoryThumbnailCurrent(const std::string& id, int catalogueVersion) const {
     return getCurrentCategoryThumbnailVersion(id) == catalogueVersion &&
-           engine::FileUtils::shared().isFileExist(writablePath_ + id + "/" + id + ".jpg");
+           engine::FileUtils::shared().isFileExist(writablePath_ + categoryThumbnailName(id));
 }
 
 void Lobby::downloadStoreCategoryThumbnails() {
-    auto finishEach = [this](const std::vector<std::string>& ids) {
-        for (const std::string& id : ids) {
-            if (isCategoryThumbnailCurrent(id, getJsonThumbnailVersion(id))) {
-                ++thumbnailsFinished_;
-                continue;
-            }
-            // The request for base_url + id + ".webp" (tag id/id.jpg) goes here.
+    thumbnailFetchIncomplete_ = false;
+    // Copies: an answer delivered synchronously must not see the lists change under the loop.
+    std::vector<std::string> ids = storeCategories_;
+    ids.insert(ids.end(), collectionCategories_.begin(), collectionCategories_.end());
+    for (const std::string& id : ids) {
+        if (isCategoryThumbnailCurrent(id, getJsonThumbnailVersion(id))) {
             ++thumbnailsFinished_;
-            sendSplashProgress();
+            continue;
         }
-    };
-    finishEach(storeCategories_);
-    finishEach(collectionCategories_);
+        downloadStoreCategoryThumbnailWithUrl(getCategoryInfo(id, "base_url") + id + ".webp",
+                                              categoryThumbnailName(id));
+    }
     if (thumbnailsFinished_ == categoryCount_) storeDataDownloadCompleted();
 }
 
+void Lobby::downloadStoreCategoryThumbnailWithUrl(const std::string& url, const std::string& tag) {
+    sendThumbnailRequest(url, tag, &Lobby::onStoreThumbnailDownloadCompleted);
+}
+
+void Lobby::onStoreThumbnailDownloadCompleted(engine::HttpClient&,
+                                              const engine::HttpResponse& response) {
+    const auto id = tagCategory(response.tag);
+    if (!id || response.tag != categoryThumbnailName(*id)) return;
+    if (!response.succeeded) {
+        finishCategoryThumbnail(*id, false);
+        return;
+    }
+    auto& files = engine::FileUtils::shared();
+    const bool stored = files.createDirectory(writablePath_ + *id) &&
+                        storeThumbnail(response, writablePath_ + response.tag);
+    if (!stored) {
+        const std::string base2 = getCategoryInfo(*id, "base_url2");
+        const std::string retry = base2 + *id + ".webp";
+        if (!base2.empty() && retry != response.url) {
+            downloadStoreCategoryThumbnailWithUrl(retry, response.tag);
+            return;
+        }
+    }
+    // Two undecodable answers count as done too: the icon shows the placeholder, whose lookup
+    // resets the versions for the next start-up.
+    finishCategoryThumbnail(*id, true);
+}
+
+void Lobby::finishCategoryThumbnail(const std::string& id, bool answered) {
+    ++thumbnailsFinished_;
+    sendSplashProgress();
+    if (answered)
+        updateCategoryThumbnailVersion(id);
+    else
+        thumbnailFetchIncomplete_ = true;
+    if (thumbnailsFinished_ != categoryCount_) return;
+    storeDataDownloadCompleted();
+    // A thumbnail lost to the network: the catalogue is usable, but the next start-up must
+    // fetch again rather than wait out the two-hour schedule.
+    if (thumbnailFetchIncomplete_) {
+        settings_->setDoubleForKey(kStoreUpdateTimeKey, 0);
+        settings_->flush();
+    }
+}
+
+// ---- puzzle thumbnails
+
+bool Lobby::isPuzzleThumbnailsDownloading(const std::string& id) const {
+    const auto it = thumbnailBatches_.find(batchKey(id));
+    return it != thumbnailBatches_.end() && it->second;
+}
+
+void Lobby::setPuzzleThumbnailsDownloading(const std::string& id, bool downloading) {
+    if (downloading)
+        thumbnailBatches_[batchKey(id)] = true;
+    else
+        thumbnailBatches_.erase(batchKey(id));
+}
+
+bool Lobby::isPuzzleThumbnailsDownloaded(const std::string& id) const {
+    if (!isValidCategoryId(id) ||
+        getCurrentPuzzleThumbnailVersion(id) != getJsonThumbnailVersion(id))
+        return false;
+    // Version 0 is also the stored default: only the files tell whether they were ever fetched.
+    const auto& files = engine::FileUtils::shared();
+    for (int n = 1; n <= kPuzzleThumbnailCount; ++n)
+        if (!files.isFileExist(writablePath_ + puzzleThumbnailName(id, n))) return false;
+    return true;
+}
+
 void Lobby::downloadPuzzleThumbnails(const std::string& id) {
-    // The batch of fifteen puzzle thumbnails for id starts here.
-    (void)id;
+    if (!isValidCategoryId(id) || isPuzzleThumbnailsDownloading(id)) return;
+    const std::string base = getCategoryInfo(id, "base_url");
+    // Not a category of the loaded catalogue: there is nowhere to fetch from.
+    if (base.empty()) return;
+    setPuzzleThumbnailsDownloading(id, true);
+    thumbnailCounts_.erase(countKey(id));
+    for (int n = 1; n <= kPuzzleThumbnailCount; ++n)
+        downloadPuzzleThumbnailWithUrl(base + threeDigits(n) + ".webp", puzzleThumbnailName(id, n));
+}
+
+void Lobby::downloadPuzzleThumbnailWithUrl(const std::string& url, const std::string& tag) {
+    sendThumbnailRequest(url, tag, &Lobby::onPuzzleThumbnailDownloadCompleted);
+}
+
+void Lobby::onPuzzleThumbnailDownloadCompleted(engine::HttpClient&,
+                                               const engine::HttpResponse& response) {
+    const auto id = tagCategory(response.tag);
+    if (!id) return;
+    const auto number = tagPuzzleNumber(response.tag, *id);
+    if (!number || !isPuzzleThumbnailsDownloading(*id)) return;
+    if (response.succeeded) {
+        const bool stored = engine::FileUtils::shared().createDirectory(writablePath_ + *id) &&
+                            storeThumbnail(response, writablePath_ + response.tag);
+        if (!stored) {
+            const std::string base2 = getCategoryInfo(*id, "base_url2");
+            const std::string retry = base2 + threeDigits(*number) + ".webp";
+            if (!base2.empty() && retry != response.url) {
+                downloadPuzzleThumbnailWithUrl(retry, response.tag);
+                return;
+            }
+        }
+    }
+    incrPuzzleThumbnailDownloadedCount(*id);
+}
+
+void Lobby::incrPuzzleThumbnailDownloadedCount(const std::string& id) {
+    const std::string key = countKey(id);
+    const auto it = thumbnailCounts_.find(key);
+    const int count = (it == thumbnailCounts_.end() ? 0 : it->second) + 1;
+    if (count >= kPuzzleThumbnailCount) {
+        updatePuzzleThumbnailVersion(id);
+        setPuzzleThumbnailsDownloading(id, false);
+        thumbnailCounts_.erase(key);
+    } else {
+        thumbnailCounts_[key] = count;
+    }
+    // Listeners copy the text during the dispatch.
+    const std::string payload = id + "/" + std::to_string(count);
+    engine::Director::getInstance().getEventDispatcher().dispatchCustomEvent(
+        kCarouselDataAvailableNotification, const_cast<char*>(payload.c_str()));
 }

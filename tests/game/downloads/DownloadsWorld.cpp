@@ -1,0 +1,40 @@
+#include "tests/game/downloads/DownloadsWorld.h"
+
+#include "engine/io/FileUtils.h"
+#include "engine/net/HttpClient.h"
+#include "engine/platform/Director.h"
+#include "engine/render/Image.h"
+#include "game/catalogue/Lobby.h"
+
+CarouselAnnouncements::CarouselAnnouncements() {
+    listener_ = engine::Director::getInstance().getEventDispatcher().addCustomEventListener(
+        Lobby::kCarouselDataAvailableNotification, [this](engine::EventCustom* event) {
+            const auto* text = static_cast<const char*>(event->getUserData());
+            texts.push_back(text ? text : "<null>");
+        });
+}
+
+CarouselAnnouncements::~CarouselAnnouncements() {
+    engine::Director::getInstance().getEventDispatcher().removeEventListener(listener_.get());
+}
+
+Lobby* launchAndSettle(CatalogueWorld& world) {
+    Lobby* lobby = world.launch();
+    const bool settled = world.drainUntil([lobby] {
+        return lobby->getStoreDataAvailable() && engine::HttpClient::shared().pendingCount() == 0;
+    });
+    return settled ? lobby : nullptr;
+}
+
+bool isStoredJpeg(const std::string& path) {
+    const auto bytes = engine::FileUtils::shared().getFileData(path);
+    return bytes && engine::Image::detectFormat(*bytes) == engine::ImageFormat::Jpeg &&
+           engine::Image::fromMemory(*bytes).has_value();
+}
+
+const std::vector<std::string>& sampleCategoryIds() {
+    static const std::vector<std::string> ids = {
+        "sunny_landscapes", "mosaics",        "flower_garden",  "city_lights",  "ocean_life",
+        "outer_space",      "autumn_colours", "animal_friends", "abstract-art", "sweet_treats"};
+    return ids;
+}

@@ -1,0 +1,5 @@
+# The downloads run against the catalogue tests' content server (a real cpp-httplib server on
+# 127.0.0.1); Debian ships cpp-httplib as a compiled library.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+target_link_libraries(${MIVO_TEST_TARGET} PRIVATE PkgConfig::HTTPLIB)
+target_sources(${MIVO_TEST_TARGET} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../catalogue/CatalogueWorld.cpp)
