@@ -1,0 +1,93 @@
+#pragma once
+
+// The progress screen shown while a fetched category's picture pack (downloaded and unpacked by
+// the host) and its fifteen puzzle thumbnails (downloaded by Lobby) arrive. Each part still
+// missing adds 100 to the total; the bar shows the sum of both parts' percentages over the
+// total. When the bar reaches 100 the category's puzzle list replaces the scene; a failed pack,
+// or a download that goes silent for kStallSeconds, goes back to category browsing with the
+// "No Internet!" message. The scene takes no touches and ignores the back key.
+//
+// The puzzle list and category browsing are scenes of their own, made elsewhere: whoever builds
+// them installs their factories here (setPuzzleSelectSceneFactory,
+// setPuzzleCategorySceneFactory). Without a factory the scene pops itself.
+
+#include <functional>
+#include <string>
+
+#include "engine/event/EventListenerCustom.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Scene.h"
+
+class Lobby;
+class MivoGame;
+
+class DownloadingScene : public engine::LayerColor {
+  public:
+    static constexpr char kPackFile[] = "puzzles_600.zip";
+    // Seconds without any progress announcement after which the download counts as failed.
+    static constexpr float kStallSeconds = 90;
+    static constexpr float kTransitionSeconds = 0.25f;
+
+    // backToCategories (class-wide) chooses how a failed pack leaves: true slides back to the
+    // left (category browsing opened this scene), false slides in from the right.
+    static engine::RefPtr<engine::Scene> createScene(const std::string& id, bool backToCategories);
+    // Null when the scene's art cannot be found.
+    static engine::RefPtr<DownloadingScene> create(const std::string& id);
+
+    // The scenes this one leaves for, given the category id; null keeps the scene where it is.
+    using SceneFactory = std::function<engine::RefPtr<engine::Scene>(const std::string& id)>;
+    static void setPuzzleSelectSceneFactory(SceneFactory factory);
+    static void setPuzzleCategorySceneFactory(SceneFactory factory);
+
+    ~DownloadingScene() override;
+
+    void setPercentage(int percentage);
+    void updateDownloadingProgress();
+    void startDownloadingTask();
+    void imagesDownloadingProgressCallback(engine::EventCustom* event);
+    void thumbnailsDownloadingProgressCallback(engine::EventCustom* event);
+    void callPuzzleSelectScene();
+    void callPuzzleCategoryScene();
+    void callBackScene();
+
+    const std::string& getCategoryId() const { return categoryId_; }
+    float getPackProgress() const { return packProgress_; }
+    float getThumbnailProgress() const { return thumbnailProgress_; }
+    float getTotal() const { return total_; }
+    // What the bar shows, in percent.
+    float getBarPercentage() const;
+    bool isLeaving() const { return leaving_; }
+
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+
+  private:
+    explicit DownloadingScene(std::string id);
+    bool init() override;
+    bool populateHeader();
+    bool populateProgress();
+
+    engine::RefPtr<engine::EventListenerCustom> listen(
+        const char* eventName, void (DownloadingScene::*handler)(engine::EventCustom*));
+    void removeListeners();
+    // A failed pack or a silent download: back to the category list, with the message.
+    void downloadFailed();
+    // Restarts the silence timer; called on every announcement.
+    void watchForStall();
+    void leaveTo(const SceneFactory& factory, bool toLeft);
+
+    std::string categoryId_;
+    MivoGame* game_;
+    Lobby* lobby_;
+    engine::Size visibleSize_;
+    engine::RefPtr<engine::LayerColor> headerBar_;
+    engine::RefPtr<engine::ProgressTimer> progressBar_;
+    engine::RefPtr<engine::EventListenerCustom> imagesListener_;
+    engine::RefPtr<engine::EventListenerCustom> thumbnailsListener_;
+    float packProgress_ = 0;
+    float thumbnailProgress_ = 0;
+    float total_ = 0;
+    bool started_ = false;
+    bool leaving_ = false;
+};
