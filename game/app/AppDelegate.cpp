@@ -57,6 +57,8 @@ void AppDelegate::applicationDidEnterBackground() {
     MivoGame::sharedGame()->pauseMusic();
 }
 
+void AppDelegate::applicationWillQuit() { GameScene::saveRunningGameState(); }
+
 void AppDelegate::applicationWillEnterForeground() {
     engine::Director::getInstance().startAnimation();
     MivoGame::sharedGame()->resumeMusic();

@@ -21,6 +21,8 @@ class AppDelegate : public engine::ApplicationDelegate {
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // Closing the window or quitting: the running puzzle is saved as leaving it would.
+    void applicationWillQuit() override;
 
     // What launch runs first instead of the usual first scene (a host that starts straight into a
     // puzzle); empty restores the usual one. A factory that yields null falls back to it too.

@@ -159,7 +159,8 @@ TEST_F(ResumeTest, EndingTheGameSavesTheRunningPuzzle) {
     lockInPlace(piece(3));
     settle();
     // What the desktop quit path runs before the process ends.
-    GameScene::saveRunningGameState();
+    AppDelegate app;
+    app.applicationWillQuit();
     EXPECT_TRUE(GameHelper::sharedHelper()->isPuzzleStateSaved("premium_pack", 2));
     EXPECT_EQ(GameHelper::sharedHelper()->getSavedPercenatgePlaced("premium_pack", 2), 6);
     // Saving again (then leaving) still counts one puzzle in progress.
