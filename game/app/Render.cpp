@@ -87,6 +87,8 @@ engine::RefPtr<engine::Texture2D> Render::composeRounded(
 bool Render::showComposed(engine::Node& icon, const engine::RefPtr<engine::Texture2D>& texture,
                           const Layout& layout) {
     icon.removeAllChildren();
+    // Centred on its position, like any sprite.
+    icon.setAnchorPoint({0.5f, 0.5f});
     icon.setContentSize({layout.canvasSize, layout.canvasSize});
     engine::RefPtr<engine::Sprite> shown = engine::Sprite::createWithTexture(texture);
     if (!shown) return false;
