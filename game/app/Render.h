@@ -40,7 +40,7 @@ class Render {
     static constexpr Layout kIconLayout{200, 100, 172, kSmallMask};
     static constexpr Layout kBigIconLayout = kPuzzleSpriteLayout;
 
-    // 254 x 254, no shadow. Null only when the package lacks the mask and the placeholder.
+    // 254 x 254, no shadow. Null only when the package lacks the mask.
     static engine::RefPtr<engine::Texture2D> createPuzzleTexture(const std::string& path);
     // A sprite showing createPuzzleTexture(path).
     static engine::RefPtr<engine::Sprite> createCYOPuzzleSprite(const std::string& path);

@@ -27,7 +27,9 @@ class StoreIcon : public engine::Sprite {
     virtual bool init(const std::string& id);
     const std::string& getId() const { return id_; }
 
-    // Compose the icon's picture for the size chosen by init or initBig.
+    // Compose a new picture of the small or the big icon (init and initBig show one of them).
+    // They hide Sprite::getTexture, which for an icon is empty anyway: the icon shows its
+    // picture through its only child.
     engine::RefPtr<engine::Texture2D> getTexture();
     engine::RefPtr<engine::Texture2D> getTextureBig();
 

@@ -95,7 +95,10 @@ IconWorld::IconWorld(const IconWorldOptions& options) {
     // A fresh cached catalogue, so Lobby reads it instead of fetching.
     const std::string document = "[" + catalogueEntry(kTwoLineId, "Ocean%sLife", true) + "," +
                                  catalogueEntry(kOneLineId, "Landscapes", false) + "," +
-                                 catalogueEntry(kPercentId, "50%d off %n%x%%", false) + "]";
+                                 catalogueEntry(kPercentId, "50%d off %n%x%%", false) + "," +
+                                 // Catalogue titles the game's own names must win over.
+                                 catalogueEntry("free_pack", "Catalogue Free", false) + "," +
+                                 catalogueEntry("premium_pack", "Catalogue Premium", false) + "]";
     std::ofstream(writable() + Lobby::kStoreCacheFile) << document;
     auto& settings = engine::SettingsStore::shared();
     settings.setDoubleForKey("store_update_scheduled_time",
