@@ -92,11 +92,14 @@ std::optional<int> tagPuzzleNumber(std::string_view tag, const std::string& id) 
     return std::nullopt;
 }
 
-// Decodes the body and keeps it as a JPEG at `path`; false when it is no picture or cannot be
-// written (an earlier good file then stays as it was).
+// Decodes the body and keeps it as a JPEG at `path`; false when it is no picture, a picture far
+// larger than any thumbnail (icons would later hold it as a texture), or cannot be written (an
+// earlier good file then stays as it was).
 bool storeThumbnail(const engine::HttpResponse& response, const std::string& path) {
     const auto image = engine::Image::fromMemory(response.body);
-    return image && image->saveJpeg(path, kThumbnailJpegQuality);
+    return image && image->width() <= Lobby::kMaxThumbnailSide &&
+           image->height() <= Lobby::kMaxThumbnailSide &&
+           image->saveJpeg(path, kThumbnailJpegQuality);
 }
 
 }  // namespace

@@ -30,10 +30,10 @@ std::string garbage(std::size_t size = 600) {
     return std::string(size, 'x');
 }
 
-// A small picture with transparency, as PNG bytes.
-std::string pngWithAlpha() {
-    std::vector<std::uint32_t> pixels(8 * 8, 0x80402010u);
-    auto image = engine::Image::fromPixels(8, 8, std::move(pixels), true);
+// A picture of one colour with transparency, as PNG bytes.
+std::string pngWithAlpha(int width = 8, int height = 8) {
+    std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height), 0x80402010u);
+    auto image = engine::Image::fromPixels(width, height, std::move(pixels), true);
     const auto bytes = image->encodePng();
     return std::string(bytes.begin(), bytes.end());
 }
@@ -109,6 +109,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CategoryAnswerCase{
             "PngWithAlpha", {200, pngWithAlpha()}, std::nullopt, true, true, false, false},
+        CategoryAnswerCase{"FarTooLargeThenMirror",
+                           {200, pngWithAlpha(Lobby::kMaxThumbnailSide + 1, 2)},
+                           std::nullopt,
+                           true,
+                           true,
+                           true,
+                           false},
         CategoryAnswerCase{
             "NotAPictureThenMirror", {200, garbage()}, std::nullopt, true, true, true, false},
         // Counted as done with the version stored; the missing file keeps it out of date.
