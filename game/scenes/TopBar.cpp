@@ -65,10 +65,16 @@ bool TopBar::build(const engine::Size& visibleSize, const TopBarParts& parts) {
 
 void TopBar::playEntrance() {
     MivoGame* game = MivoGame::sharedGame();
-    if (!game->getSceneTransitionEnabled()) return;
+    const float top = visibleSize_.height - kHeight;
     stopAllActions();
     unschedule(kRevealTimer);
-    const float top = visibleSize_.height - kHeight;
+    if (!game->getSceneTransitionEnabled()) {
+        // Back from a scene change that set no flags (a plain pop): the exit move may have left
+        // the bar off the screen.
+        setPosition(0, top);
+        setVisible(true);
+        return;
+    }
     if (game->getSceneTransitionToLeft()) {
         setPosition(0, top);
         setVisible(false);

@@ -31,7 +31,8 @@ class TopBar : public engine::LayerColor {
 
     // The scene is becoming visible: a forward entrance slides the bar in from the left and then
     // clears MivoGame's transition flag; a backward one shows the bar only once the slide is over
-    // (the flag stays set until the next navigation). Nothing without the flag.
+    // (the flag stays set until the next navigation). Without the flag the bar is simply put
+    // back in its place.
     void playEntrance();
     // The scene starts to leave: the bar moves along with the direction of the change.
     void playExit();

@@ -12,6 +12,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/MivoGame.h"
 #include "game/play/PlayEntry.h"
+#include "game/scenes/ContentTouch.h"
 #include "game/scenes/Dialog.h"
 #include "game/scenes/SceneNavigation.h"
 
@@ -34,12 +35,10 @@ bool TestMenuScene::build(const TestSceneOptions& options) {
     if (!initFrame(options.parts)) return false;
     const engine::Size size = getVisibleSize();
 
-    auto content = engine::EventListenerTouchAllAtOnce::create();
-    content->onTouchesBegan = [this](const std::vector<engine::Touch*>&, engine::Event*) {
-        ++contentTouches;
-    };
-    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(
-        content, this);
+    ContentTouchHandlers content;
+    content.began = [this](engine::Touch&) { ++contentTouches; };
+    content.ended = [this](engine::Touch&, bool tap) { contentReleases.push_back(tap); };
+    if (!attachContentTouch(this, std::move(content))) return false;
 
     if (!dialog_.build(this, size, {}, [this] { return isReady(); })) return false;
     RefPtr<engine::Label> title = engine::Label::createWithTTF("Difficulty", game_->getFont(), 44,

@@ -50,6 +50,8 @@ class TestMenuScene : public MenuScene {
     int menuButtonCalls = 0;
     int dialogButtonCalls = 0;
     int contentTouches = 0;
+    // Whether each release on the content was a tap.
+    std::vector<bool> contentReleases;
     int eventsSeen = 0;
 
   protected:

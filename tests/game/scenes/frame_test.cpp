@@ -158,6 +158,42 @@ TEST_F(FrameTest, BackToAParentReplacesTheSceneFromTheLeft) {
     EXPECT_TRUE(game()->getSceneTransitionEnabled());
 }
 
+TEST_F(FrameTest, APopWithoutFlagsPutsTheBarBackInPlace) {
+    TestMenuScene* below = run();
+    RefPtr<Scene> over;
+    make({{false, true}}, &over);
+    goForward(over, SceneChange::Push);
+    runtime->advance(1);
+    ASSERT_NEAR(below->getTopBar()->getPositionX(), kW, 0.01);
+    runtime->director().popScene();
+    runtime->step();
+    EXPECT_EQ(below->getTopBar()->getPosition(), (Vec2{0, kH - 120}));
+    EXPECT_TRUE(below->getTopBar()->isVisible());
+}
+
+TEST_F(FrameTest, ContentReadsTapsAndDragsFromTheFirstTouch) {
+    TestMenuScene* scene = run();
+    const Vec2 at{kW / 2, kH / 2};
+    runtime->tap(at);
+    // The last move before the release decides.
+    struct Case {
+        float lastStep;
+        bool tap;
+    };
+    for (const Case c : {Case{5, true}, Case{5.5f, false}, Case{-6, false}}) {
+        runtime->touchDown(0, at);
+        runtime->step();
+        runtime->touchMove(0, at + Vec2{0, 100});
+        runtime->step();
+        runtime->touchMove(0, at + Vec2{0, 100 + c.lastStep});
+        runtime->step();
+        runtime->touchUp(0);
+        runtime->step();
+    }
+    EXPECT_EQ(scene->contentReleases, (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(scene->contentTouches, 4);
+}
+
 TEST_F(FrameTest, StartingAPuzzleReplacesAtOnceWithoutTouchingTheFlags) {
     run();
     game()->setSceneTransitionEnabled(false);
