@@ -17,6 +17,7 @@
 #include "game/bridge/HostCalls.h"
 #include "game/catalogue/CategoryId.h"
 #include "game/catalogue/Lobby.h"
+#include "game/scenes/TopBar.h"
 
 using engine::Color3B;
 using engine::Color4B;
@@ -26,11 +27,6 @@ using engine::Vec2;
 namespace {
 
 struct DownloadLayout {
-    float headerHeight = 120;
-    float headerItemY = 65;
-    float backX = 50;
-    float menuX = 590;
-    float stripHeight = 10;
     float barBelowTop = 460;
     float textBelowTop = 520;
     float fontSize = 36;
@@ -38,15 +34,10 @@ struct DownloadLayout {
 constexpr DownloadLayout kLayout;
 
 constexpr Color4B kBackground{0, 0, 0, 255};
-constexpr Color4B kHeaderColour{27, 34, 43, 255};
-constexpr Color4B kStripColour{14, 18, 23, 255};
 constexpr Color3B kBarBackgroundTint{27, 34, 43};
 constexpr Color3B kBarColour{255, 174, 0};
 constexpr Color3B kTextColour{255, 255, 255};
 
-constexpr char kBackFrame[] = "back.png";
-constexpr char kLogoFrame[] = "logo.png";
-constexpr char kMenuFrame[] = "menu.png";
 constexpr char kBarFrame[] = "download_progress.png";
 constexpr char kLeaveSound[] = "Jigsaw_Back_Transition";
 constexpr char kNoInternetMessage[] =
@@ -110,22 +101,9 @@ bool DownloadingScene::init() {
 }
 
 bool DownloadingScene::populateHeader() {
-    headerBar_ =
-        engine::LayerColor::create(kHeaderColour, visibleSize_.width, kLayout.headerHeight);
-    auto strip = engine::LayerColor::create(kStripColour, visibleSize_.width, kLayout.stripHeight);
-    auto back = engine::Sprite::createWithSpriteFrameName(kBackFrame);
-    auto logo = engine::Sprite::createWithSpriteFrameName(kLogoFrame);
-    auto menu = engine::Sprite::createWithSpriteFrameName(kMenuFrame);
-    if (!headerBar_ || !strip || !back || !logo || !menu) return false;
-    headerBar_->setPosition(0, visibleSize_.height - kLayout.headerHeight);
-    // Decoration only: this scene takes no touches.
-    back->setPosition(kLayout.backX, kLayout.headerItemY);
-    logo->setPosition(visibleSize_.width / 2, kLayout.headerItemY);
-    menu->setPosition(kLayout.menuX, kLayout.headerItemY);
-    headerBar_->addChild(strip);
-    headerBar_->addChild(back);
-    headerBar_->addChild(logo);
-    headerBar_->addChild(menu);
+    // Decoration only: the bar's buttons get no touches here.
+    headerBar_ = TopBar::create(visibleSize_, TopBarParts{});
+    if (!headerBar_) return false;
     addChild(headerBar_);
     return true;
 }
@@ -161,6 +139,16 @@ bool DownloadingScene::populateProgress() {
 }
 
 // ---- show and hide
+
+void DownloadingScene::onEnter() {
+    LayerColor::onEnter();
+    headerBar_->playEntrance();
+}
+
+void DownloadingScene::onExitTransitionDidStart() {
+    headerBar_->playExit();
+    LayerColor::onExitTransitionDidStart();
+}
 
 void DownloadingScene::onEnterTransitionDidFinish() {
     LayerColor::onEnterTransitionDidFinish();

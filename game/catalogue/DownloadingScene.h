@@ -18,6 +18,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
+#include "game/scenes/TopBar.h"
 
 class Lobby;
 class MivoGame;
@@ -58,8 +59,11 @@ class DownloadingScene : public engine::LayerColor {
     // What the bar shows, in percent.
     float getBarPercentage() const;
     bool isLeaving() const { return leaving_; }
+    TopBar* getHeaderBar() const { return headerBar_.get(); }
 
+    void onEnter() override;
     void onEnterTransitionDidFinish() override;
+    void onExitTransitionDidStart() override;
     void onExit() override;
 
   private:
@@ -81,7 +85,7 @@ class DownloadingScene : public engine::LayerColor {
     MivoGame* game_;
     Lobby* lobby_;
     engine::Size visibleSize_;
-    engine::RefPtr<engine::LayerColor> headerBar_;
+    engine::RefPtr<TopBar> headerBar_;
     engine::RefPtr<engine::ProgressTimer> progressBar_;
     engine::RefPtr<engine::EventListenerCustom> imagesListener_;
     engine::RefPtr<engine::EventListenerCustom> thumbnailsListener_;

@@ -244,6 +244,22 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"NotInTheCatalogue", "no_such_category", true, {}, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
+TEST_F(DownloadScene, TheHeaderSlidesInWithTheEntranceAndOutWithTheDeparture) {
+    MivoGame::sharedGame()->setSceneTransitionEnabled(true);
+    MivoGame::sharedGame()->setSceneTransitionToLeft(false);
+    lobby->setPuzzleThumbnailsDownloading("mosaics", true);
+    DownloadingScene* scene = open("mosaics");
+    ASSERT_TRUE(scene);
+    TopBar* header = scene->getHeaderBar();
+    EXPECT_LT(header->getPosition().x, 0) << "comes in from the left";
+    runtime.advance(TopBar::kMoveSeconds + 0.05);
+    EXPECT_EQ(header->getPosition().x, 0);
+
+    handleDownloadProgress("", -1);  // the next scene slides in from the right
+    runtime.step(3);
+    EXPECT_GT(header->getPosition().x, 0) << "moves along with the departing slide";
+}
+
 TEST_F(DownloadScene, WithoutAnInstalledListTheScenePopsItself) {
     DownloadingScene::setPuzzleSelectSceneFactory(nullptr);
     markThumbnailsPresent("city_lights");
