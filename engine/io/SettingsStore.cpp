@@ -46,6 +46,33 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// The read cache: the whole table is read once when the store opens and reads are served from
+// memory. Texts above kCachedTextMax stay in the file (the cache only knows the key exists),
+// and a store whose cached part would pass kCacheBudget is not cached at all; both keep the
+// memory bounded for a store that grew unexpectedly, at the price of per-key queries.
+constexpr std::size_t kCachedTextMax = 4 * 1024;
+constexpr std::size_t kCacheBudget = 8 * 1024 * 1024;
+// Rough cost of one entry besides its bytes (node, hash slot, Value).
+constexpr std::size_t kCacheEntryOverhead = 96;
+
+// The value in column `col` of the current row, as the store hands it out.
+Value columnValue(sqlite3_stmt* s, int col) {
+    switch (sqlite3_column_type(s, col)) {
+        case SQLITE_INTEGER:
+            return Value(static_cast<long long>(sqlite3_column_int64(s, col)));
+        case SQLITE_FLOAT:
+            return Value(sqlite3_column_double(s, col));
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const auto* text = static_cast<const char*>(sqlite3_column_blob(s, col));
+            const int n = sqlite3_column_bytes(s, col);
+            return Value(std::string(text ? text : "", text ? static_cast<std::size_t>(n) : 0));
+        }
+        default:
+            return Value();
+    }
+}
+
 std::string utcStamp() {
     const std::time_t now = static_cast<std::time_t>(clock::wallSecondsWhole());
     std::tm tm{};
@@ -86,16 +113,19 @@ class SettingsStore::Impl {
         if (failure == OpenFailure::None) {
             path_ = file;
             lastError_.clear();
+            loadCache();
             return true;
         }
         lastError_ = file + ": " + why + "; settings are kept in memory only";
         std::string ignored;
         tryOpen(":memory:", ignored);
         path_.clear();
+        loadCache();
         return false;
     }
 
     void close() {
+        dropCache();
         for (sqlite3_stmt** s : {&select_, &upsert_, &erase_}) {
             sqlite3_finalize(*s);
             *s = nullptr;
@@ -104,35 +134,23 @@ class SettingsStore::Impl {
         db_ = nullptr;
     }
 
-    Value read(const std::string& key) {
+    // Valid until the next call on the store.
+    const Value& read(const std::string& key) {
         if (auto it = pending_.find(key); it != pending_.end()) return it->second;
-        if (!select_) return {};
+        fetched_ = Value();
+        if (cached_) {
+            const auto it = cache_.find(key);
+            if (it == cache_.end()) return fetched_;
+            if (it->second) return *it->second;
+            // A long text that stayed in the file.
+        }
+        if (!select_) return fetched_;
         sqlite3_reset(select_);
         sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        Value v;
-        if (sqlite3_step(select_) == SQLITE_ROW) {
-            switch (sqlite3_column_type(select_, 0)) {
-                case SQLITE_INTEGER:
-                    v = Value(static_cast<long long>(sqlite3_column_int64(select_, 0)));
-                    break;
-                case SQLITE_FLOAT:
-                    v = Value(sqlite3_column_double(select_, 0));
-                    break;
-                case SQLITE_TEXT:
-                case SQLITE_BLOB: {
-                    const auto* text = static_cast<const char*>(sqlite3_column_blob(select_, 0));
-                    const int n = sqlite3_column_bytes(select_, 0);
-                    v = Value(
-                        std::string(text ? text : "", text ? static_cast<std::size_t>(n) : 0));
-                    break;
-                }
-                default:
-                    break;
-            }
-        }
+        if (sqlite3_step(select_) == SQLITE_ROW) fetched_ = columnValue(select_, 0);
         sqlite3_reset(select_);
         sqlite3_clear_bindings(select_);
-        return v;
+        return fetched_;
     }
 
     // A null value marks a removal.
@@ -166,6 +184,9 @@ class SettingsStore::Impl {
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             return false;
         }
+        // Only a committed flush reaches the cache, so it always mirrors the file.
+        for (auto& [key, v] : pending_)
+            if (cached_) remember(key, std::move(v));  // a budget overrun stops the caching
         pending_.clear();
         return true;
     }
@@ -244,6 +265,56 @@ class SettingsStore::Impl {
         return SQLITE_OK;
     }
 
+    // Reads every row into the cache; leaves the store uncached when that fails or passes the
+    // budget.
+    void loadCache() {
+        dropCache();
+        sqlite3_stmt* s = nullptr;
+        if (!db_ || sqlite3_prepare_v2(db_, "SELECT key, value FROM settings", -1, &s, nullptr) !=
+                        SQLITE_OK) {
+            sqlite3_finalize(s);
+            return;
+        }
+        cached_ = true;
+        int rc = SQLITE_DONE;
+        while (cached_ && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const auto* k = static_cast<const char*>(sqlite3_column_blob(s, 0));
+            const auto n = static_cast<std::size_t>(sqlite3_column_bytes(s, 0));
+            remember(std::string(k ? k : "", k ? n : 0), columnValue(s, 1));
+        }
+        if (cached_ && rc != SQLITE_DONE) dropCache();
+        sqlite3_finalize(s);
+    }
+
+    void dropCache() {
+        cache_.clear();
+        cacheBytes_ = 0;
+        cached_ = false;
+    }
+
+    static std::size_t costOf(const std::string& key, const std::optional<Value>& v) {
+        const std::string* text = v ? v->string() : nullptr;
+        return kCacheEntryOverhead + key.size() + (text ? text->size() : 0);
+    }
+
+    // Puts a value that is now in the file (null: removed) into the cache.
+    void remember(const std::string& key, Value v) {
+        if (auto it = cache_.find(key); it != cache_.end()) {
+            cacheBytes_ -= costOf(key, it->second);
+            cache_.erase(it);
+        }
+        if (v.isNull()) return;
+        std::optional<Value> entry;
+        if (const std::string* text = v.string(); !text || text->size() <= kCachedTextMax)
+            entry = std::move(v);
+        cacheBytes_ += costOf(key, entry);
+        if (cacheBytes_ > kCacheBudget) {
+            dropCache();
+            return;
+        }
+        cache_.emplace(key, std::move(entry));
+    }
+
     // Renames the file and its log out of the way; the new name, or "" when that failed.
     static std::string moveAside(const std::string& file) {
         std::string aside = file + ".damaged-" + utcStamp();
@@ -281,6 +352,11 @@ class SettingsStore::Impl {
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
     std::unordered_map<std::string, Value> pending_;
+    // What the file holds, when cached_; an empty entry is a text read from the file on demand.
+    std::unordered_map<std::string, std::optional<Value>> cache_;
+    std::size_t cacheBytes_ = 0;
+    bool cached_ = false;
+    Value fetched_;  // what read() hands out when the value is in neither map
     std::string path_;
     std::string lastError_;
     std::optional<std::string> damage_;

@@ -23,7 +23,15 @@
 //   and clamped to the int range) and as a string in its shortest decimal form ("1", "0.5");
 //   a text reads as a number only when the whole text is one ("42", "0.25"), as a bool also when
 //   it is "true"/"false"/"yes"/"no" (any case); other texts read as the default.
-// A missing key reads as the default. A NaN is stored as no value and reads as the default.
+// A missing key reads as the default. A NaN is kept as the text "nan", so it reads back as a NaN
+// (and as that text).
+//
+// Reads come from memory: the file is read once when the store opens (reopen() reads the new
+// one) and every committed flush keeps that copy in step. A store expects to be the only writer
+// of its file while open: changes another store or process commits to it afterwards may not be
+// seen until reopen(), though a flush never overwrites them (it writes only this store's own
+// changes). Long texts, and every value of an unusually large store, are read from the file on
+// demand instead, so the memory stays bounded.
 //
 // Main thread only.
 
