@@ -17,6 +17,7 @@
 #include "game/bridge/HostCalls.h"
 #include "game/catalogue/CategoryId.h"
 #include "game/catalogue/Lobby.h"
+#include "game/scenes/SceneNavigation.h"
 #include "game/scenes/TopBar.h"
 
 using engine::Color3B;
@@ -39,7 +40,6 @@ constexpr Color3B kBarColour{255, 174, 0};
 constexpr Color3B kTextColour{255, 255, 255};
 
 constexpr char kBarFrame[] = "download_progress.png";
-constexpr char kLeaveSound[] = "Jigsaw_Back_Transition";
 constexpr char kNoInternetMessage[] =
     "Network connection unavailable, please connect to the internet and try again";
 constexpr char kNoInternetTitle[] = "No Internet!";
@@ -48,6 +48,8 @@ constexpr char kStallTimerKey[] = "download_stall";
 // The pack reports percent; -1 is its failure.
 constexpr int kPackFailed = -1;
 constexpr int kPartTotal = 100;
+// Ahead of other listeners of the host's and the catalogue's announcements.
+constexpr int kListenerPriority = 1;
 
 bool backToCategories = false;
 DownloadingScene::SceneFactory& puzzleSelectFactory() {
@@ -65,12 +67,7 @@ DownloadingScene::SceneFactory& puzzleCategoryFactory() {
 
 RefPtr<engine::Scene> DownloadingScene::createScene(const std::string& id, bool backToCats) {
     backToCategories = backToCats;
-    auto layer = create(id);
-    if (!layer) return nullptr;
-    auto scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return wrapInScene(create(id));
 }
 
 RefPtr<DownloadingScene> DownloadingScene::create(const std::string& id) {
@@ -210,8 +207,8 @@ RefPtr<engine::EventListenerCustom> DownloadingScene::listen(
     // Removed in onExit and the destructor, so the raw pointer never outlives the scene.
     auto listener = engine::EventListenerCustom::create(
         eventName, [this, handler](engine::EventCustom* event) { (this->*handler)(event); });
-    engine::Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(listener,
-                                                                                           1);
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(
+        listener, kListenerPriority);
     return listener;
 }
 
@@ -304,7 +301,7 @@ void DownloadingScene::leaveTo(const SceneFactory& factory, bool toLeft) {
     leaving_ = true;
     removeListeners();
     unschedule(kStallTimerKey);
-    game_->playSound(kLeaveSound);
+    game_->playSound(kBackTransitionSound);
     game_->setSceneTransitionEnabled(true);
     game_->setSceneTransitionToLeft(toLeft);
     auto& director = engine::Director::getInstance();

@@ -26,8 +26,9 @@ class MivoGame;
 class DownloadingScene : public engine::LayerColor {
   public:
     static constexpr char kPackFile[] = "puzzles_600.zip";
-    // Seconds without any progress announcement after which the download counts as failed.
-    static constexpr float kStallSeconds = 90;
+    // Seconds without any progress announcement after which the download counts as failed
+    // (unpacking a large pack may keep the host quiet for a while).
+    static constexpr float kStallSeconds = 120;
     static constexpr float kTransitionSeconds = 0.25f;
 
     // backToCategories (class-wide) chooses how a failed pack leaves: true slides back to the
