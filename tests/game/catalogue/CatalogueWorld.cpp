@@ -146,6 +146,8 @@ Lobby* CatalogueWorld::launch() {
     progressEvents = 0;
     Lobby* lobby = Lobby::sharedLobby();
     drainUntil([this] { return !startPayloads.empty(); });
+    // The category thumbnails of a fetch arrive after the start event.
+    drainUntil([] { return engine::HttpClient::shared().pendingCount() == 0; });
     return lobby;
 }
 
