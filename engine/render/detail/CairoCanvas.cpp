@@ -23,6 +23,15 @@ cairo_matrix_t toCairo(const AffineTransform& t) {
     return m;
 }
 
+// A node scaled to zero (a dialog box before it pops up) or moved by a non-finite value covers no
+// pixel; handing its matrix to cairo would put the context into an error state that spoils every
+// later draw of the frame, so such draws are skipped.
+bool coversPixels(const AffineTransform& t) {
+    const float det = t.a * t.d - t.b * t.c;
+    return std::isfinite(det) && std::isfinite(t.tx) && std::isfinite(t.ty) &&
+           std::fabs(det) > 1e-12f;
+}
+
 // How one blend function is carried out: the operator, and what the source needs first.
 struct BlendPlan {
     cairo_operator_t op = CAIRO_OPERATOR_OVER;
@@ -273,6 +282,7 @@ void CairoCanvas::drawTexture(const Texture2D& texture, const Rect& sourcePixels
         if (plan.bakeOpacity) paintAlpha = 1;
     }
     const AffineTransform toDevice = worldToDevice_.after(textureToWorld);
+    if (!coversPixels(toDevice)) return;
     if (const Copy* placed =
             placedFor(texture, sourcePixels, toDevice, plan.op, color,
                       plan.bakeOpacity ? opacity : 255, plan.straight, source, originX, originY)) {
@@ -350,9 +360,11 @@ void CairoCanvas::fillRect(const Rect& rect, const AffineTransform& toWorld, con
                            BlendFunc blend) {
     if (!(rect.size.width > 0) || !(rect.size.height > 0)) return;
     const BlendPlan plan = planFor(blend);
+    const AffineTransform toDevice = worldToDevice_.after(toWorld);
+    if (!coversPixels(toDevice)) return;
     // A colour is straight alpha already, so SRC_ALPHA and ONE weigh it the same way here.
     cairo_save(cr_);
-    const cairo_matrix_t m = toCairo(worldToDevice_.after(toWorld));
+    const cairo_matrix_t m = toCairo(toDevice);
     cairo_set_matrix(cr_, &m);
     cairo_rectangle(cr_, rect.minX(), rect.minY(), rect.size.width, rect.size.height);
     cairo_clip(cr_);
@@ -364,10 +376,15 @@ void CairoCanvas::fillRect(const Rect& rect, const AffineTransform& toWorld, con
 
 void CairoCanvas::pushClipRect(const Rect& rect, const AffineTransform& toWorld) {
     cairo_save(cr_);
-    const cairo_matrix_t m = toCairo(worldToDevice_.after(toWorld));
-    cairo_set_matrix(cr_, &m);
-    cairo_rectangle(cr_, rect.minX(), rect.minY(), std::max(0.0f, rect.size.width),
-                    std::max(0.0f, rect.size.height));
+    const AffineTransform toDevice = worldToDevice_.after(toWorld);
+    if (coversPixels(toDevice)) {
+        const cairo_matrix_t m = toCairo(toDevice);
+        cairo_set_matrix(cr_, &m);
+        cairo_rectangle(cr_, rect.minX(), rect.minY(), std::max(0.0f, rect.size.width),
+                        std::max(0.0f, rect.size.height));
+    } else {
+        cairo_rectangle(cr_, 0, 0, 0, 0);  // a clip of no area: nothing inside it shows
+    }
     cairo_clip(cr_);
     cairo_identity_matrix(cr_);
     ++clipDepth_;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,37 @@ TEST(Renderer, FiltersPerTexture) {
             EXPECT_GT(grey, 40u);
         EXPECT_EQ(renderer.pixelAt(0, 0), 0xFF000000u);
         EXPECT_EQ(renderer.pixelAt(7, 0), 0xFFFFFFFFu);
+    }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A quad squeezed to nothing (a dialog box at scale 0 before it pops up, a non-finite move)
+// draws nothing and leaves every later draw of the frame intact.
+TEST(Renderer, DegenerateTransformsDrawNothingAndSpoilNothingAfter) {
+    const AffineTransform degenerate[] = {
+        {0, 0, 0, 0, 1, 1},
+        {1, 0, 0, 0, 1, 1},
+        {1, 0, 0, 1, std::numeric_limits<float>::infinity(), 0},
+    };
+    for (const AffineTransform& t : degenerate) {
+        Frame frame(0xFF000000);
+        auto red = solid(4, 4, 0xFFFF0000);
+        frame.context->drawTexture(*red, {0, 0, 4, 4}, t, Color3B::white(), 255,
+                                   kBlendAlphaPremultiplied);
+        frame.context->fillRect({0, 0, 4, 4}, t, {0, 255, 0, 255}, kBlendCopy);
+        frame.context->pushClipRect({0, 0, 4, 4}, t);
+        frame.context->fillRect({0, 0, 4, 4}, {}, {0, 255, 0, 255}, kBlendCopy);  // clipped away
+        frame.context->popClip();
+        frame.draw(*solid(2, 2, 0xFF0000FF), {1, 1, 2, 2}, kBlendAlphaPremultiplied);
+        frame.renderer.endFrame();
+        EXPECT_TRUE(near(frame.renderer.pixelAt(0, 0), 0xFF000000));
+        EXPECT_TRUE(near(frame.renderer.pixelAt(1, 1), 0xFF0000FF));
+        EXPECT_TRUE(near(frame.renderer.pixelAt(2, 2), 0xFF0000FF));
     }
 }
 
