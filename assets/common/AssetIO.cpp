@@ -16,13 +16,13 @@ const std::vector<Density>& allDensities() {
     return table;
 }
 
-bool selectDensities(const std::string& spec, std::vector<Density>* out, std::string* error) {
+bool selectDensities(const std::string& list, std::vector<Density>* out, std::string* error) {
     out->clear();
-    if (spec == "all" || spec.empty()) {
+    if (list == "all" || list.empty()) {
         *out = allDensities();
         return true;
     }
-    std::stringstream in(spec);
+    std::stringstream in(list);
     std::string name;
     while (std::getline(in, name, ',')) {
         bool found = false;

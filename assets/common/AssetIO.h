@@ -19,7 +19,7 @@ const std::vector<Density>& allDensities();
 
 // Parses "all" or a comma-separated list of directory names ("w640,w320"). Unknown names are an
 // error (returns false, message in *error).
-bool selectDensities(const std::string& spec, std::vector<Density>* out, std::string* error);
+bool selectDensities(const std::string& list, std::vector<Density>* out, std::string* error);
 
 // Creates dir and its parents; throws std::runtime_error on failure.
 void makeDirs(const std::string& dir);

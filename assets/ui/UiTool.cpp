@@ -47,8 +47,8 @@ bool parse(int argc, char** argv, Options* o) {
     return !o->out.empty();
 }
 
-void writeImage(const ImageSpec& spec, cairo_surface_t* s, const std::string& path) {
-    if (spec.format == ImageFormat::Webp)
+void writeImage(const ImageSpec& image, cairo_surface_t* s, const std::string& path) {
+    if (image.format == ImageFormat::Webp)
         writeWebp(s, path, 90);
     else
         writePng(s, path);

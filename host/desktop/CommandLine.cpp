@@ -191,10 +191,10 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             inlineValue = name.substr(eq + 1);
             name.resize(eq);
         }
-        const auto spec = table.find(name);
-        if (spec == table.end()) return {std::nullopt, "unknown option '" + name + "'"};
+        const auto option = table.find(name);
+        if (option == table.end()) return {std::nullopt, "unknown option '" + name + "'"};
         std::string value;
-        if (spec->second.takesValue) {
+        if (option->second.takesValue) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < args.size()) {
@@ -208,7 +208,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (inlineValue) {
             return {std::nullopt, name + " takes no value"};
         }
-        if (auto error = spec->second.apply(options, value); !error.empty())
+        if (auto error = option->second.apply(options, value); !error.empty())
             return {std::nullopt, name + " " + error + " (got '" + value + "')"};
     }
     if (options.pieces && !options.puzzle) return {std::nullopt, "--pieces needs --puzzle"};
