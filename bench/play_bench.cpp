@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "bench/GameBenchWorld.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/ContentScale.h"
 #include "engine/io/FileUtils.h"
@@ -23,36 +24,9 @@
 
 namespace {
 
-struct World {
-    World() {
-        auto& files = engine::FileUtils::shared();
-        files.setWritablePath("/tmp/mivo-play-bench/");
-        files.setSearchPaths({MIVO_RESOURCES_DIR});
-        files.setSearchResolutionsOrder({"w640"});
-        engine::setContentScaleFactor(1);
-        engine::SettingsStore::shared().reopen("/tmp/mivo-play-bench/");
-        engine::AudioEngine::setBackend(nullptr);
-        runtime = std::make_unique<engine::HeadlessRuntime>(engine::Size{720, 1280},
-                                                            engine::Size{640, 1136});
-        runtime->director().setFrameRenderer(std::make_shared<engine::Renderer>());
-        MivoGame::sharedGame()->setDeviceType(PLATFORM_16_9);
-        play::registerGameSheets();
-    }
-    GameScene* open() {
-        engine::TextureCache::shared().removeUnusedTextures();
-        engine::RefPtr<engine::Scene> scene = play::createPuzzleScene("free_pack", 1, 10, false);
-        auto* game = static_cast<GameScene*>(scene->getChildren().front().get());
-        if (runtime->director().getRunningScene())
-            runtime->director().replaceScene(scene);
-        else
-            runtime->director().runWithScene(scene);
-        while (!game->isReady() && !game->hasLoadFailed()) {
-            runtime->step();
-            std::this_thread::yield();
-        }
-        return game;
-    }
-    std::unique_ptr<engine::HeadlessRuntime> runtime;
+struct World : GameBenchWorld {
+    World() : GameBenchWorld("/tmp/mivo-play-bench/") {}
+    GameScene* open() { return GameBenchWorld::open(10); }
 };
 
 World& world() {

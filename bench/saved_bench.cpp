@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "bench/GameBenchWorld.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/ContentScale.h"
 #include "engine/io/FileUtils.h"
@@ -24,35 +25,9 @@ namespace {
 
 constexpr int kSide = 10;
 
-struct World {
-    World() {
-        auto& files = engine::FileUtils::shared();
-        files.setWritablePath("/tmp/mivo-saved-bench/");
-        files.setSearchPaths({MIVO_RESOURCES_DIR});
-        files.setSearchResolutionsOrder({"w640"});
-        engine::setContentScaleFactor(1);
-        engine::SettingsStore::shared().reopen("/tmp/mivo-saved-bench/");
-        engine::AudioEngine::setBackend(nullptr);
-        runtime = std::make_unique<engine::HeadlessRuntime>(engine::Size{720, 1280},
-                                                            engine::Size{640, 1136});
-        runtime->director().setFrameRenderer(std::make_shared<engine::Renderer>());
-        MivoGame::sharedGame()->setDeviceType(PLATFORM_16_9);
-        play::registerGameSheets();
-    }
-    GameScene* open() {
-        engine::TextureCache::shared().removeUnusedTextures();
-        engine::RefPtr<engine::Scene> scene = play::createPuzzleScene("free_pack", 1, kSide, false);
-        auto* game = static_cast<GameScene*>(scene->getChildren().front().get());
-        if (runtime->director().getRunningScene())
-            runtime->director().replaceScene(scene);
-        else
-            runtime->director().runWithScene(scene);
-        while (!game->isReady() && !game->hasLoadFailed()) {
-            runtime->step();
-            std::this_thread::yield();
-        }
-        return game;
-    }
+struct World : GameBenchWorld {
+    World() : GameBenchWorld("/tmp/mivo-saved-bench/") {}
+    GameScene* open() { return GameBenchWorld::open(kSide); }
     // A game in progress: half the pieces on the board in groups of five, a row locked.
     GameScene* openInProgress() {
         GameHelper::sharedHelper()->setPuzzleStateSaved("free_pack", 1, false);
@@ -71,7 +46,6 @@ struct World {
         }
         return game;
     }
-    std::unique_ptr<engine::HeadlessRuntime> runtime;
 };
 
 World& world() {
