@@ -7,6 +7,7 @@
 #include "game/app/LaunchScene.h"
 #include "game/app/MivoGame.h"
 #include "game/app/ScreenProfile.h"
+#include "game/app/SplashScene.h"
 #include "game/play/GameScene.h"
 
 namespace {
@@ -46,6 +47,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::FileUtils::shared().setSearchResolutionsOrder({density.directory});
 
     engine::RefPtr<engine::Scene> first = firstScene_ ? firstScene_() : nullptr;
+    if (!first) first = SplashScene::createScene();
+    // Without its art the splash cannot show; the game still starts.
     if (!first) first = LaunchScene::createScene();
     return first && director.runWithScene(first);
 }
@@ -57,7 +60,9 @@ void AppDelegate::applicationDidEnterBackground() {
     MivoGame::sharedGame()->pauseMusic();
 }
 
-void AppDelegate::applicationWillQuit() { GameScene::saveRunningGameState(); }
+void AppDelegate::applicationWillQuit() {
+    GameScene::saveRunningGameState();
+}
 
 void AppDelegate::applicationWillEnterForeground() {
     engine::Director::getInstance().startAnimation();

@@ -9,10 +9,10 @@
 #include "engine/base/TaskQueue.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/HeadlessRuntime.h"
-#include "game/app/LaunchScene.h"
 #include "game/app/MivoGame.h"
 #include "game/app/Platform.h"
 #include "game/app/ScreenProfile.h"
+#include "game/app/SplashScene.h"
 #include "game/catalogue/Lobby.h"
 #include "tests/support/GameTestEnvironment.h"
 
@@ -107,6 +107,12 @@ TEST(ScreenProfile, EachProfileNamesItsBackgroundSet) {
 
 // ---- the rest of launch
 
+// The splash is a layer inside a plain scene.
+bool showsSplash(engine::Scene* scene) {
+    return scene && scene->getChildrenCount() == 1 &&
+           dynamic_cast<SplashScene*>(scene->getChildren().front().get());
+}
+
 // The first scene brings the catalogue to life; it goes again with the test's files.
 struct LobbyReset {
     ~LobbyReset() { Lobby::resetForTesting(); }
@@ -135,7 +141,7 @@ TEST(Launch, SetsTheLoopAndRunsTheFirstSceneWhichStartsTheCatalogue) {
 
     EXPECT_FALSE(runtime.director().isDisplayStats());
     EXPECT_DOUBLE_EQ(runtime.director().getAnimationInterval(), 1.0 / 60);
-    EXPECT_NE(dynamic_cast<LaunchScene*>(runtime.director().getRunningScene()), nullptr);
+    EXPECT_TRUE(showsSplash(runtime.director().getRunningScene()));
     // The profile went to the services, which loaded the strings on the way.
     EXPECT_NE(MivoGame::sharedGame()->getLocalizedString("yes"), "yes");
 }
@@ -169,7 +175,7 @@ TEST(Launch, FirstSceneFactoryRunsItsSceneAndFallsBackWhenItYieldsNone) {
         if (yieldsScene)
             EXPECT_EQ(running, puzzle.get());
         else
-            EXPECT_NE(dynamic_cast<LaunchScene*>(running), nullptr);
+            EXPECT_TRUE(showsSplash(running));
     }
 }
 

@@ -1,0 +1,92 @@
+#pragma once
+
+// The first screen: the maker's logo with the brain and its turning gears over red, and a bar
+// that grows while the catalogue starts (Lobby, created when the splash becomes visible) and the
+// art every later scene uses is preloaded. The catalogue announces how many category thumbnails
+// it is about to download; the bar then moves one equal step per thumbnail done and per texture
+// loaded, and when the last step is in, the lobby replaces the splash without a transition.
+// Releasing the back key quits the game at once.
+//
+// Steps that never come must not keep the player here: a texture that fails to load still
+// counts as its step, and after kSilenceSeconds without any step (or without the catalogue's
+// announcement) the steps still missing count as done. The catalogue keeps downloading behind
+// the lobby; only the waiting ends.
+//
+// The lobby is a scene of its own, made elsewhere: whoever builds it installs its factory
+// (setLobbySceneFactory). Without one, or when it yields no scene, the plain LaunchScene follows.
+
+#include <functional>
+
+#include "engine/base/Ref.h"
+#include "engine/event/EventListenerCustom.h"
+#include "engine/event/EventListenerKeyboard.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Scene.h"
+
+class SplashScene : public engine::LayerColor {
+  public:
+    static constexpr int kTotalTextures = 13;
+    // Longer than a healthy thumbnail or texture takes; short enough not to strand the player
+    // behind a network that went quiet.
+    static constexpr float kSilenceSeconds = 30;
+    // Announcements above this are not believed (the count comes from a downloaded catalogue).
+    static constexpr int kMaxAnnouncedThumbnails = 10000;
+
+    using SceneFactory = std::function<engine::RefPtr<engine::Scene>()>;
+    static void setLobbySceneFactory(SceneFactory factory);
+
+    // A plain scene holding a new splash; null when the splash art cannot be read.
+    static engine::RefPtr<engine::Scene> createScene();
+    static engine::RefPtr<SplashScene> create();
+
+    ~SplashScene() override;
+
+    // "SPLASH_PROGRESS_START_NOTIFICATION": the payload is the number of category thumbnails the
+    // catalogue is about to download. Only the first announcement counts.
+    void startLoadingData(engine::EventCustom* event);
+    // "SPLASH_PROGRESS_NOTIFICATION": one category thumbnail done (beyond the announced number,
+    // or before the announcement, it is ignored).
+    void updateLoadingProgress(engine::EventCustom* event);
+    // Completion of one of the preloads; null for a texture that could not be loaded.
+    void textureLoadedCallBack(engine::Texture2D* texture);
+    void updateSplashProgress();
+    void sheduleCallback(float dt);
+
+    float getPercentage() const;
+    int getStepsRemaining() const { return stepsRemaining_; }
+    float getStepSize() const { return stepSize_; }
+    int getTexturesLoaded() const { return texturesLoaded_; }
+    bool isLoadingStarted() const { return loadingStarted_; }
+    bool isLobbyScheduled() const { return lobbyScheduled_; }
+
+    void onEnterTransitionDidFinish() override;
+
+  private:
+    SplashScene() = default;
+    bool init() override;
+    bool populateArt();
+    void listenForCatalogue();
+    void listenForBackKey();
+
+    void startLoading(int thumbnails);
+    void loadTextures();
+    // Restarts the silence limit; called on every step and when the waiting starts.
+    void watchForSilence();
+    void countMissingStepsAsDone();
+    void finishLoading();
+
+    engine::RefPtr<engine::ProgressTimer> progressBar_;
+    engine::RefPtr<engine::EventListenerCustom> startListener_;
+    engine::RefPtr<engine::EventListenerCustom> progressListener_;
+    engine::RefPtr<engine::EventListenerKeyboard> keyListener_;
+    int stepsRemaining_ = 0;
+    float stepSize_ = 0;
+    int texturesLoaded_ = 0;
+    int thumbnailsAnnounced_ = 0;
+    int thumbnailsDone_ = 0;
+    bool loadingStarted_ = false;
+    bool lobbyScheduled_ = false;
+    bool shown_ = false;
+};
