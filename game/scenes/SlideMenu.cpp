@@ -35,6 +35,7 @@ constexpr float kFlipDistance = 175;
 constexpr float kFlipCloseSeconds = 0.175f;
 // Actions of the menu itself that a later move replaces.
 constexpr int kVisibleActionTag = 0x51de;
+constexpr int kSceneChangeActionTag = 0x51df;
 constexpr engine::Color3B kWhite{255, 255, 255};
 constexpr char kButtonClickSound[] = "Guess_ButtonClick";
 
@@ -209,7 +210,9 @@ void SlideMenu::registerListeners() {
     };
     drag->onTouchMoved = [this](engine::Touch* t, engine::Event*) { onSlideMenuTouchMoved(t); };
     drag->onTouchEnded = [this](engine::Touch* t, engine::Event*) { onSlideMenuTouchEnded(t); };
-    drag->onTouchCancelled = drag->onTouchEnded;
+    drag->onTouchCancelled = [this](engine::Touch*, engine::Event*) {
+        onSlideMenuTouchCancelled();
+    };
     dispatcher().addEventListenerWithSceneGraphPriority(drag, panel_);
 
     auto tap = engine::EventListenerTouchOneByOne::create();
@@ -227,9 +230,9 @@ void SlideMenu::registerListeners() {
             onTouchSlideMenuItems(element, t);
         };
         // A cancelled touch only gives its colours back.
-        listener->onTouchCancelled = [this](engine::Touch*, engine::Event*) {
-            setPressedColours(pressedItemTag_, false);
-            pressedItemTag_ = -1;
+        listener->onTouchCancelled = [this, element](engine::Touch*, engine::Event*) {
+            setPressedColours(element->getTag(), false);
+            if (pressedItemTag_ == element->getTag()) pressedItemTag_ = engine::Node::kInvalidTag;
         };
         dispatcher().addEventListenerWithSceneGraphPriority(copy, element);
     }
@@ -293,19 +296,25 @@ void SlideMenu::setVisibleAfter(bool visible, float delay) {
 // ---- dragging the panel
 
 bool SlideMenu::onSlideMenuTouchBegan(engine::Touch* touch) {
+    // One finger drives the panel; a second one would mix its movement into the same offset.
+    if (dragTouchId_) return false;
     const float x = panel_->convertTouchToNodeSpace(touch).x;
     const bool accepted = (enabled_ && containsTouch(panel_, touch)) ||
                           (visible_ && x > -kPanelOpenX) || (!visible_ && x > -kEdgeGrab);
-    if (accepted) dragOffset_ = 0;
-    return accepted;
+    if (!accepted) return false;
+    dragTouchId_ = touch->getId();
+    dragOffset_ = 0;
+    dragMoved_ = false;
+    return true;
 }
 
 void SlideMenu::onSlideMenuTouchMoved(engine::Touch* touch) {
     if (!dragEnabled_ || !enabled_) return;
-    // The finger takes over from any slide still running.
+    // The finger takes over from any slide still running, and the release decides the state.
     panel_->stopAllActions();
     dim_->stopAllActions();
     stopActionByTag(kVisibleActionTag);
+    dragMoved_ = true;
     dragOffset_ += touch->getDelta().x;
     if (visible_) {
         dragOffset_ = std::clamp(dragOffset_, 0.0f, kPanelWidth);
@@ -320,29 +329,46 @@ void SlideMenu::onSlideMenuTouchMoved(engine::Touch* touch) {
 
 void SlideMenu::onSlideMenuTouchEnded(engine::Touch* touch) {
     const float offset = dragOffset_;
+    const bool moved = dragMoved_;
     dragOffset_ = 0;
+    dragMoved_ = false;
+    dragTouchId_.reset();
     // A disabled menu still takes the touch, so that it reaches nothing below, but does nothing.
     if (!enabled_) return;
-    if (visible_) {
-        const bool leftOfPanel = panel_->convertTouchToNodeSpace(touch).x < 0;
-        if (offset > -kTapSlack && offset < kTapSlack && leftOfPanel) {
-            hideSlideMenu(true);
-        } else if (offset > kFlipDistance) {
-            stopActionByTag(kVisibleActionTag);
-            visible_ = false;
-            slidePanel(kPanelClosedX, 0,
-                       (kPanelWidth - offset) / kFlipDistance * kFlipCloseSeconds);
-        } else {
-            slidePanel(kPanelOpenX, kDimOpenOpacity,
-                       (kFlipDistance - offset) / kFlipDistance * kOpenSeconds);
-        }
-    } else if (offset > -kFlipDistance) {
-        slidePanel(kPanelClosedX, 0, offset / -kPanelWidth * kOpenSeconds);
-    } else {
-        stopActionByTag(kVisibleActionTag);
-        visible_ = true;
-        slidePanel(kPanelOpenX, kDimOpenOpacity, (offset / kPanelWidth + 1) * kOpenSeconds);
+    const bool leftOfPanel = panel_->convertTouchToNodeSpace(touch).x < 0;
+    if (visible_ && offset > -kTapSlack && offset < kTapSlack && leftOfPanel) {
+        hideSlideMenu(true);  // a tap on the dimmed area
+        return;
     }
+    // A touch that never moved the panel leaves a running show or hide to finish; settling it
+    // here would stop the slide while its visible flag still flips later, leaving an unseen menu
+    // that swallows every touch (or a shown one that lets them through).
+    if (!moved) return;
+    if (visible_) {
+        if (offset > kFlipDistance)
+            settle(false, (kPanelWidth - offset) / kFlipDistance * kFlipCloseSeconds);
+        else
+            settle(true, (kFlipDistance - offset) / kFlipDistance * kOpenSeconds);
+    } else if (offset > -kFlipDistance) {
+        settle(false, offset / -kPanelWidth * kOpenSeconds);
+    } else {
+        settle(true, (offset / kPanelWidth + 1) * kOpenSeconds);
+    }
+}
+
+void SlideMenu::settle(bool open, float seconds) {
+    stopActionByTag(kVisibleActionTag);
+    visible_ = open;
+    slidePanel(open ? kPanelOpenX : kPanelClosedX, open ? kDimOpenOpacity : 0, seconds);
+}
+
+void SlideMenu::onSlideMenuTouchCancelled() {
+    // Put the panel back where the state says it is.
+    const bool moved = dragMoved_;
+    dragOffset_ = 0;
+    dragMoved_ = false;
+    dragTouchId_.reset();
+    if (moved) settle(visible_, kCloseSeconds);
 }
 
 // ---- taps
@@ -363,8 +389,10 @@ void SlideMenu::setPressedColours(int tag, bool pressed) {
 }
 
 void SlideMenu::onTouchSlideMenuItems(engine::Node* element, engine::Touch* touch) {
-    const int tag = pressedItemTag_;
-    pressedItemTag_ = -1;
+    // Each element answers for its own touch, so a second finger on another row cannot swap
+    // the action.
+    const int tag = element->getTag();
+    if (pressedItemTag_ == tag) pressedItemTag_ = engine::Node::kInvalidTag;
     setPressedColours(tag, false);
     if (!containsTouch(element, touch)) return;
 
@@ -428,18 +456,23 @@ int SlideMenu::runningSceneTag() {
 // scene is already running.
 void SlideMenu::openScene(const SceneFactory& factory, int sceneTag, bool backToLobby) {
     if (runningSceneTag() == sceneTag) return;
-    runAction(engine::Sequence::create(engine::DelayTime::create(kSettleSeconds),
-                                       engine::CallFunc::create([&factory, backToLobby] {
-                                           RefPtr<engine::Scene> scene =
-                                               factory ? factory() : nullptr;
-                                           if (!scene) return;
-                                           if (backToLobby) {
-                                               PCShowFullscreenAd();
-                                               goBackTo(scene);
-                                           } else {
-                                               goForward(scene, SceneChange::Push);
-                                           }
-                                       })));
+    // A second tap while the first change waits would change the scene twice.
+    if (getActionByTag(kSceneChangeActionTag)) return;
+    auto changeScene = [&factory, backToLobby] {
+        RefPtr<engine::Scene> scene = factory ? factory() : nullptr;
+        if (!scene) return;
+        if (backToLobby) {
+            PCShowFullscreenAd();
+            goBackTo(scene);
+        } else {
+            goForward(scene, SceneChange::Push);
+        }
+    };
+    RefPtr<engine::Action> change =
+        engine::Sequence::create(engine::DelayTime::create(kSettleSeconds),
+                                 engine::CallFunc::create(std::function<void()>(changeScene)));
+    change->setTag(kSceneChangeActionTag);
+    runAction(change);
 }
 
 // ---- keys

@@ -13,6 +13,7 @@
 // onMenuButton() need not do anything; one that calls showSlideMenu() should check getEnabled().
 
 #include <functional>
+#include <optional>
 
 #include "engine/base/Color.h"
 #include "engine/event/EventListenerTouch.h"
@@ -113,6 +114,9 @@ class SlideMenu : public engine::LayerColor {
     bool onSlideMenuTouchBegan(engine::Touch* touch);
     void onSlideMenuTouchMoved(engine::Touch* touch);
     void onSlideMenuTouchEnded(engine::Touch* touch);
+    void onSlideMenuTouchCancelled();
+    // The end of a drag: the state follows at once, the panel and dim slide over `seconds`.
+    void settle(bool open, float seconds);
     // ---- taps on the button area, the header and the rows
     bool onTouchSlideMenuItemBegan(engine::Node* element, engine::Touch* touch);
     void onTouchSlideMenuItems(engine::Node* element, engine::Touch* touch);
@@ -131,11 +135,13 @@ class SlideMenu : public engine::LayerColor {
     engine::LayerColor* panel_ = nullptr;
     engine::LayerColor* dim_ = nullptr;
     engine::Node* menuButtonArea_ = nullptr;
-    int pressedItemTag_ = -1;
+    int pressedItemTag_ = engine::Node::kInvalidTag;
     bool enabled_ = true;
     bool visible_ = false;
     bool dragEnabled_ = true;
     float dragOffset_ = 0;
+    bool dragMoved_ = false;
+    std::optional<int> dragTouchId_;
     float visibleHeight_ = 0;
     SlideMenuLayout layout_{};
 };

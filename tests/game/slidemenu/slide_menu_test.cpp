@@ -265,6 +265,45 @@ TEST_F(SlideMenuTest, DragsOpenAndClosePastHalfThePanel) {
     }
 }
 
+// A touch that lands on the panel while it slides, without moving, must not stop the slide while
+// the visible flag still flips later: that would leave an unseen menu swallowing every touch, or
+// an open one that the back key and the dimmed area no longer close.
+TEST_F(SlideMenuTest, AStillTouchDuringASlideLetsTheSlideFinish) {
+    for (const bool opening : {true, false}) {
+        SCOPED_TRACE(opening ? "opening" : "closing");
+        MenuHostScene* scene = start();
+        SlideMenu* menu = scene->menu;
+        if (opening) {
+            menu->showSlideMenu();
+        } else {
+            openMenu(menu);
+            menu->hideSlideMenu(true);
+        }
+        runtime->advance(0.05);
+        // Below the last row: the panel's own body.
+        runtime->tap({620, 60});
+        runtime->advance(0.4);
+        EXPECT_EQ(menu->isVisible(), opening);
+        expectPanel(menu, opening ? 290 : 640, opening ? 160 : 0);
+        runtime.reset();
+    }
+}
+
+// A drag that catches the panel mid-slide decides the state at its release.
+TEST_F(SlideMenuTest, ADragDuringTheOpeningSlideDecidesTheState) {
+    MenuHostScene* scene = start();
+    SlideMenu* menu = scene->menu;
+    menu->showSlideMenu();
+    runtime->advance(0.05);
+    runtime->drag({620, 60}, {630, 60}, 2);
+    runtime->advance(0.4);
+    EXPECT_FALSE(menu->isVisible());
+    expectPanel(menu, 640, 0);
+    // And the closed menu lets the scene's touches and back key through again.
+    runtime->pressBack();
+    EXPECT_EQ(scene->goBackCalls, 1);
+}
+
 TEST_F(SlideMenuTest, HostRowsClickCloseAndCallTheHost) {
     struct Case {
         int tag;
@@ -360,6 +399,23 @@ TEST_F(SlideMenuTest, SceneRowsLeadToTheirScenesUnlessAlreadyThere) {
             runtime.reset();
         }
     }
+}
+
+TEST_F(SlideMenuTest, TappingHomeTwiceChangesTheSceneOnce) {
+    MenuHostScene* scene = start(960, PLATFORM_3_2, 5);
+    int made = 0;
+    SlideMenu::setLobbySceneFactory([&made] {
+        ++made;
+        return MenuHostScene::createScene(SCENE_TAG_LOBBY, nullptr);
+    });
+    openMenu(scene->menu);
+    const Vec2 home = centreOf(scene->menu->getItemRow(SlideMenu::kTagHome));
+    runtime->tap(home);
+    runtime->tap(home);
+    runtime->advance(1);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(hostMethods(), std::vector<std::string>{"showFullscreenAd"});
+    EXPECT_EQ(runtime->director().getRunningScene()->getTag(), SCENE_TAG_LOBBY);
 }
 
 TEST_F(SlideMenuTest, SlidingOffAPressedRowRestoresItsColoursAndDoesNothing) {
