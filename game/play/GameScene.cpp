@@ -14,6 +14,7 @@
 #include "engine/render/TextureCache.h"
 #include "game/app/MivoGame.h"
 #include "game/app/Platform.h"
+#include "game/bridge/HostAnswers.h"
 #include "game/play/GameHelper.h"
 #include "game/play/PlayCatalogue.h"
 
@@ -103,6 +104,9 @@ GameScene::~GameScene() {
     for (const RefPtr<Piece>& piece : allPieces_)
         piece->clearConnectedPieces();
     if (texture_) engine::TextureCache::shared().removeTexture(texture_.get());
+    if (confirmListener_)
+        engine::Director::getInstance().getEventDispatcher().removeEventListener(
+            confirmListener_.get());
 }
 
 bool GameScene::initGame() {
@@ -111,8 +115,15 @@ bool GameScene::initGame() {
     buildBoard();
     buildBottomBar();
     if (!bottomBar_) return false;
-    // The help screen, the more-options menu, the dialogs, the weekly category offer and the
-    // preview overlay are built here by the in-game menu.
+    categoryId_ = GameHelper::sharedHelper()->getPuzzleCategoryId();
+    puzzleIndex_ = GameHelper::sharedHelper()->getPuzzleIdx();
+    buildHelpScreen();
+    buildMoreOptions();
+    buildDialog();
+    buildPreview();
+    confirmListener_ = engine::Director::getInstance().getEventDispatcher().addCustomEventListener(
+        CONFIRM_DIALOG_NOTIFICATION,
+        [this](engine::EventCustom* event) { confirmDialogAction(event); });
     addTouchEventsOnNode(bottomBar_.get());
     addTouchEventsOnNode(trayArea_.get());
     addTouchEventsOnNode(pieceButton_.get());
@@ -208,9 +219,7 @@ void GameScene::loadGame(engine::Texture2D* texture) {
     if (!texture) return pictureFailedToLoad();
     RefPtr<engine::EventListenerKeyboard> keys = engine::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](engine::KeyCode key, engine::Event*) {
-        // The in-game menu closes its overlays first; with none up, back leaves the game, and
-        // so it does from the completion card.
-        if (key == engine::KeyCode::Back && (ready_ || solved_)) callBackScene();
+        if (key == engine::KeyCode::Back) onBackKey();
     };
     engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(
         keys, this);
@@ -240,7 +249,7 @@ void GameScene::loadGame(engine::Texture2D* texture) {
         play::setPuzzleStartedTime(categoryId_, puzzleIndex_);
     }
     populateCongrats();
-    // The preview builds its picture here.
+    populatePreviewPicture();
 
     if (resumed)
         loadSavedPieces();
@@ -250,6 +259,7 @@ void GameScene::loadGame(engine::Texture2D* texture) {
     fillPiecesOnStore(false);
     ready_ = true;
     MivoGame::sharedGame()->playMusic("game_bg");
+    if (helper->isNewbie()) showHelpScreen();
 }
 
 void GameScene::pictureFailedToLoad() {
@@ -273,7 +283,7 @@ void GameScene::callBackScene() {
     if (leaveHandler())
         leaveHandler()(origin_);
     else
-        engine::Director::getInstance().popScene();
+        goBackToOrigin();
 }
 
 // ---- cutting

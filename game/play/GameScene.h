@@ -6,18 +6,25 @@
 //
 // Source order: building the layer and loading the picture (GameScene.cpp), moving, snapping
 // and joining pieces (GameScenePieces.cpp), the tray (GameSceneTray.cpp), saving and resuming
-// (GameSceneSaved.cpp), the solved puzzle and its rewards (GameSceneCompletion.cpp).
+// (GameSceneSaved.cpp), the solved puzzle and its rewards (GameSceneCompletion.cpp), the preview,
+// the more-options menu, the back key and leaving (GameSceneMenu.cpp), the help screen
+// (GameSceneHelp.cpp), the shared dialog box and its background chooser (GameSceneDialog.cpp).
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/event/EventListenerCustom.h"
 #include "engine/event/EventListenerTouch.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/ClippingNode.h"
 #include "engine/scene/ClippingRectangleNode.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/play/CompletionCard.h"
@@ -43,6 +50,22 @@ class GameScene : public engine::Layer {
     // the real one. Without one the scene pops itself (from the command line that ends the run).
     using LeaveHandler = std::function<void(int origin)>;
     static void setLeaveHandler(LeaveHandler handler);
+
+    // The scenes leaving goes back to, one per origin, installed by those scenes. Without a
+    // factory (or when it makes nothing) the scene pops itself, as before they existed.
+    using BackSceneFactory = std::function<engine::RefPtr<engine::Scene>()>;
+    using CategorySceneFactory =
+        std::function<engine::RefPtr<engine::Scene>(const std::string& categoryId)>;
+    static void setPuzzleSelectSceneFactory(CategorySceneFactory factory);
+    static void setActivePuzzlesSceneFactory(BackSceneFactory factory);
+    static void setWeeklyPuzzlesSceneFactory(BackSceneFactory factory);
+    static void setLobbySceneFactory(BackSceneFactory factory);
+    static void setCreateYourOwnSceneFactory(BackSceneFactory factory);
+
+    // The weekly puzzle's category offer, shown after the completion stars when the weekly
+    // picture's category is not collected yet. The category preview dialog installs it.
+    using CategoryOfferHandler = std::function<void(GameScene& scene, const std::string& id)>;
+    static void setCategoryOfferHandler(CategoryOfferHandler handler);
 
     // ---- loading and cutting
     void loadGameAssets();
@@ -85,6 +108,33 @@ class GameScene : public engine::Layer {
     void logPuzzleCompleted();
     CompletionCard* getCompletionCard() const { return congrats_.get(); }
 
+    // ---- preview, more-options menu and back key
+    void showPreview();
+    void hidePreview();
+    void showMoreOptions();
+    void hideMoreOptions();
+    void toggleSound();
+    void toggleMusic();
+    void restartPuzzle();
+    void confirmDialogAction(engine::EventCustom* event);
+    void onBackKey();
+    // Stops the music and offers the weekly picture's category (through the installed handler).
+    void scheduleShowPreviewDialog(float);
+    bool isOfferingCategory() const { return offeringCategory_; }
+
+    // ---- help screen
+    void showHelpScreen();
+    void hideHelpScreen();
+
+    // ---- the shared dialog box (kind 6: the background chooser)
+    void showDialog(int kind);
+    void hideDialog(bool animated);
+    void showChangeBgDialog();
+    void changeBg();
+    void positionBgCarousel();
+    void moveBgCarouselToRight();
+    void moveBgCarouselToLeft();
+
     // Leaves the scene for where it came from (saving an unfinished puzzle first).
     void callBackScene();
 
@@ -113,6 +163,35 @@ class GameScene : public engine::Layer {
     engine::Sprite* getPieceButton() const { return pieceButton_.get(); }
     engine::Sprite* getPreviewButton() const { return previewButton_.get(); }
     engine::Texture2D* getPuzzleTexture() const { return texture_.get(); }
+    engine::Sprite* getBackground() const { return background_.get(); }
+
+    // ---- in-game menu state and parts, for the tests and the later scenes
+    bool isPreviewShown() const { return previewShown_; }
+    bool isMoreOptionsShown() const { return moreOptionsShown_; }
+    bool isBgDialogShown() const { return bgDialogShown_; }
+    bool isHelpShown() const { return helpShown_; }
+    bool isBgCarouselMoving() const { return bgCarouselMoving_; }
+    // 0 when no help page is up, else the page shown (1 to 3).
+    int getHelpPage() const;
+    engine::LayerColor* getPreviewOverlay() const { return previewOverlay_.get(); }
+    engine::Sprite* getPreviewFrame() const { return previewFrame_.get(); }
+    engine::Sprite* getMoreOptionsButton() const { return moreOptionsButton_.get(); }
+    engine::Scale9Sprite* getMoreOptionsBox() const { return menuBox_.get(); }
+    engine::LayerColor* getMoreOptionsDimmer() const { return menuDimmer_.get(); }
+    engine::Sprite* getSoundToggle() const { return soundToggle_.get(); }
+    engine::Sprite* getMusicToggle() const { return musicToggle_.get(); }
+    // The menu's items: "change_bg", "help", "sound", "music", "quit", "restart", "close".
+    engine::Node* getMoreOptionsItem(const std::string& name) const;
+    engine::Scale9Sprite* getDialogBox() const { return dialogBox_.get(); }
+    engine::LayerColor* getDialogDimmer() const { return dialogDimmer_.get(); }
+    engine::Node* getBgCarouselArea() const { return bgCarouselArea_.get(); }
+    engine::Sprite* getBgSelectButton() const { return bgSelect_.get(); }
+    engine::Label* getBgSelectLabel() const { return bgSelectLabel_.get(); }
+    engine::Sprite* getBgCancelButton() const { return bgCancel_.get(); }
+    const std::vector<engine::RefPtr<engine::Sprite>>& getBgItems() const { return bgItems_; }
+    // Index in getBgItems() of the carousel's middle item.
+    std::size_t getBgMiddle() const { return bgMiddle_; }
+    engine::Node* getHelpPageLayer(int page) const;
 
   protected:
     explicit GameScene(int origin) : origin_(origin) {}
@@ -141,6 +220,26 @@ class GameScene : public engine::Layer {
     // touches on the bar's nodes
     bool onTouchBeganOnNode(engine::Node* node, engine::Touch* touch);
     void onTouchEndedOnNode(engine::Node* node, engine::Touch* touch);
+
+    // in-game menu: building and touches
+    void buildPreview();
+    void populatePreviewPicture();
+    void buildMoreOptions();
+    void onMoreOptionsTouchEvent(engine::Node* item);
+    void buildHelpScreen();
+    void showHelpPage(int page);
+    void onHelpScreenTouchEvent(int page);
+    void buildDialog();
+    void buildChangeBgDialog();
+    void onDialogTouchEvent(engine::Node* node, engine::Touch* touch);
+    void moveBgCarousel(int step);
+    void goBackToOrigin();
+    // A swallowing single-touch listener on node: accepted when the touch begins inside it
+    // while `active` holds, `ended` runs when it ends inside.
+    void listenForTaps(engine::Node* node, std::function<bool()> active,
+                       std::function<void(engine::Node*, engine::Touch*)> ended,
+                       std::function<void(engine::Touch*)> began = {});
+    static bool touchInside(engine::Node* node, engine::Touch* touch);
 
     // cutting: where a piece of these edges lies on the board and in the picture
     struct PieceCut {
@@ -198,4 +297,34 @@ class GameScene : public engine::Layer {
     bool edgeFilterUsable_ = false;
     float upwardDragSum_ = 0;
     bool detached_ = false;
+
+    // in-game menu
+    bool previewShown_ = false;
+    bool moreOptionsShown_ = false;
+    bool bgDialogShown_ = false;
+    bool dialogShown_ = false;
+    bool helpShown_ = false;
+    bool bgCarouselMoving_ = false;
+    bool restartAsked_ = false;
+    bool offeringCategory_ = false;
+    engine::RefPtr<engine::LayerColor> previewOverlay_;
+    engine::RefPtr<engine::Sprite> previewFrame_;
+    engine::RefPtr<engine::Sprite> previewClose_;
+    engine::RefPtr<engine::Sprite> moreOptionsButton_;
+    engine::RefPtr<engine::LayerColor> menuDimmer_;
+    engine::RefPtr<engine::Scale9Sprite> menuBox_;
+    engine::RefPtr<engine::Sprite> soundToggle_, musicToggle_;
+    std::vector<std::pair<std::string, engine::RefPtr<engine::Node>>> menuItems_;
+    std::vector<engine::RefPtr<engine::Node>> helpPages_;
+    engine::RefPtr<engine::LayerColor> dialogDimmer_;
+    engine::RefPtr<engine::Node> dialogArea_;
+    engine::RefPtr<engine::Scale9Sprite> dialogBox_;
+    engine::RefPtr<engine::Sprite> dialogClose_;
+    engine::RefPtr<engine::Node> bgCarouselArea_;
+    engine::RefPtr<engine::Sprite> bgSelect_, bgCancel_;
+    engine::RefPtr<engine::Label> bgSelectLabel_;
+    std::vector<engine::RefPtr<engine::Sprite>> bgItems_;
+    std::size_t bgMiddle_ = 0;
+    float bgTouchStartX_ = 0;
+    engine::RefPtr<engine::EventListenerCustom> confirmListener_;
 };

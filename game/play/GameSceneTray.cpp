@@ -221,6 +221,14 @@ void GameScene::onTouchEndedOnNode(engine::Node* node, engine::Touch* touch) {
     const engine::Size size = node->getContentSize();
     const bool inside = engine::Rect(0, 0, size.width, size.height)
                             .containsPoint(node->convertTouchToNodeSpace(touch));
-    if (inside && node == pieceButton_.get()) onPieceButtonClick();
-    // The preview button opens the picture preview (in-game menu).
+    if (!inside) return;
+    if (previewShown_) {
+        if (node != previewFrame_.get()) hidePreview();
+    } else if (node == previewButton_.get()) {
+        showPreview();
+    } else if (node == pieceButton_.get()) {
+        onPieceButtonClick();
+    } else if (node == moreOptionsButton_.get()) {
+        showMoreOptions();
+    }
 }

@@ -26,6 +26,8 @@ PlayTest::PlayTest() {
     MivoGame::sharedGame()->setDeviceType(PLATFORM_16_9);
     engine::random::srand48(7);
     engine::random::seedShared(7);
+    // A returning player: the first game's help screen would cover the board.
+    GameHelper::sharedHelper()->isNewbie();
 }
 
 PlayTest::~PlayTest() {
