@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/action/TimingActions.h"
 #include "engine/action/TransformActions.h"
@@ -314,8 +313,9 @@ void SettingScene::changeSliderProgress(Volume which, float x, bool withSound, b
     slider.fill->stopAllActions();
     slider.thumb->stopAllActions();
     if (animated) {
-        const int travelled =
-            std::abs(static_cast<int>(slider.fill->getPercentage()) - static_cast<int>(percent));
+        const auto shownPercent =
+            static_cast<float>(static_cast<int>(slider.fill->getPercentage()));
+        const auto travelled = static_cast<int>(std::fabs(shownPercent - percent));
         const auto seconds = static_cast<float>(travelled / kPercentPerSecond);
         slider.fill->runAction(engine::ProgressTo::create(seconds, percent));
         slider.thumb->runAction(engine::MoveTo::create(seconds, thumbAt));

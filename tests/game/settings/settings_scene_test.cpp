@@ -232,6 +232,33 @@ TEST_F(SettingsSceneTest, DraggingAThumbStoresTheVolumeOnlyOnReleaseAndStaysOnTh
     }
 }
 
+TEST_F(SettingsSceneTest, AnimatedMovesTakeOneWholeSecondPerQuarterOfTheTrack) {
+    SettingScene* scene = open();
+    ASSERT_TRUE(scene);
+    const SettingScene::Slider& slider = scene->getSoundSlider();
+    const float width = trackWidth(slider);
+    struct Case {
+        float fromPercent, toPercent;
+        int seconds;
+    };
+    // The shown percentage is cut to a whole number before the distance, the distance after.
+    const Case cases[] = {{10, 35.5f, 1}, {60, 35.5f, 0}, {0, 100, 4}, {100, 49, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toPercent);
+        scene->changeSoundSliderProgress(c.fromPercent * width / 100, false, false);
+        scene->changeSoundSliderProgress(c.toPercent * width / 100, false, true);
+        // The volume is stored at once; the bar and the thumb take their time.
+        EXPECT_NEAR(MivoGame::sharedGame()->getSoundVolume(), c.toPercent / 100, 0.001);
+        if (c.seconds > 0) {
+            runtime->advance(c.seconds - 0.1);
+            EXPECT_GT(std::fabs(slider.fill->getPercentage() - c.toPercent), 0.1);
+        }
+        runtime->advance(0.2);
+        EXPECT_NEAR(slider.fill->getPercentage(), c.toPercent, 0.01);
+        EXPECT_NEAR(slider.thumb->getPositionX(), c.toPercent * width / 100, 0.02);
+    }
+}
+
 TEST_F(SettingsSceneTest, MusicThatIsHeldFollowsTheSliderButNoneIsStarted) {
     SettingScene* scene = open();
     ASSERT_TRUE(scene);
