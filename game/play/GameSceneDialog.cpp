@@ -5,6 +5,7 @@
 
 #include "engine/action/CompositeActions.h"
 #include "engine/action/TransformActions.h"
+#include "engine/io/FileUtils.h"
 #include "engine/platform/Director.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/MivoGame.h"
@@ -293,8 +294,10 @@ void GameScene::changeBg() {
         if (n != lobby->getCurrentBg()) {
             lobby->setCurrentBg(n);
             if (background_) {
+                const std::string path =
+                    engine::FileUtils::shared().fullPathForFilename(lobby->getCurrentBgUrl());
                 RefPtr<engine::Texture2D> texture =
-                    engine::TextureCache::shared().addImage(lobby->getCurrentBgUrl());
+                    path.empty() ? nullptr : engine::TextureCache::shared().addImage(path);
                 if (texture) background_->setTexture(texture);
             }
         }

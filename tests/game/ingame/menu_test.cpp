@@ -1,0 +1,204 @@
+// The game scene's preview, more-options menu, toggles, restart and help screen, driven by taps
+// and the back key on the real scene.
+
+#include "engine/io/SettingsStore.h"
+#include "game/app/MivoGame.h"
+#include "game/bridge/HostAnswers.h"
+#include "game/play/GameHelper.h"
+#include "tests/game/ingame/IngameFixture.h"
+
+using engine::Vec2;
+
+namespace {
+
+TEST_F(IngameTest, PreviewOpensOnTheEyeAndClosesOnAnythingButThePicture) {
+    start();
+    EXPECT_FALSE(GameHelper::sharedHelper()->isEyeToolUsed());
+    tapNode(game->getPreviewButton());
+    ASSERT_TRUE(game->isPreviewShown());
+    EXPECT_EQ(game->getPreviewOverlay()->getOpacity(), 170);
+    EXPECT_EQ(game->getPreviewFrame()->getDisplayedOpacity(), 255);
+    EXPECT_TRUE(shows(game->getPreviewButton(), "eye_overstate.png"));
+    EXPECT_TRUE(GameHelper::sharedHelper()->isEyeToolUsed());
+
+    // The picture itself keeps the preview up; the dark overlay around it closes it.
+    tapNode(game->getPreviewFrame());
+    EXPECT_TRUE(game->isPreviewShown());
+    clearAudio();
+    runtime->tap({320, 1100});
+    settle(0.2);
+    EXPECT_FALSE(game->isPreviewShown());
+    EXPECT_EQ(game->getPreviewOverlay()->getOpacity(), 0);
+    EXPECT_EQ(game->getPreviewFrame()->getDisplayedOpacity(), 0);
+    EXPECT_TRUE(shows(game->getPreviewButton(), "eye.png"));
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"Jigsaw_Back_Transition"});
+
+    // Hidden, the preview catches no touch: the bar's buttons work again.
+    tapNode(game->getPieceButton());
+    EXPECT_TRUE(game->isEdgeFilterOn());
+}
+
+TEST_F(IngameTest, ToggleShowsTheVolumeAndWritesAndActsOnEachTap) {
+    start();
+    MivoGame* mivo = MivoGame::sharedGame();
+    ASSERT_EQ(mivo->getMusicVolume(), 0.5f);
+    tapNode(game->getMoreOptionsButton());
+    ASSERT_TRUE(game->isMoreOptionsShown());
+    EXPECT_TRUE(shows(game->getMusicToggle(), "sound_on.png"));
+
+    clearAudio();
+    tapMenuItem("music");
+    EXPECT_EQ(mivo->getMusicVolume(), 0);
+    EXPECT_EQ(engine::SettingsStore::shared().getFloatForKey("music_volume", -1), 0);
+    EXPECT_TRUE(shows(game->getMusicToggle(), "sound_off.png"));
+    bool stopped = false;
+    for (const engine::AudioCall& call : audioCalls())
+        stopped = stopped || call.op == engine::AudioOp::StopMusic;
+    EXPECT_TRUE(stopped);
+
+    clearAudio();
+    tapMenuItem("music");
+    EXPECT_EQ(mivo->getMusicVolume(), 1);
+    EXPECT_EQ(engine::SettingsStore::shared().getFloatForKey("music_volume", -1), 1);
+    EXPECT_TRUE(shows(game->getMusicToggle(), "sound_on.png"));
+    std::string started;
+    for (const engine::AudioCall& call : audioCalls())
+        if (call.op == engine::AudioOp::PlayMusic) started = call.file;
+    EXPECT_NE(started.find("game_bg"), std::string::npos) << started;
+
+    // Sound: off without a click, on with one.
+    clearAudio();
+    tapMenuItem("sound");
+    EXPECT_EQ(mivo->getSoundVolume(), 0);
+    EXPECT_TRUE(shows(game->getSoundToggle(), "sound_off.png"));
+    tapMenuItem("sound");
+    EXPECT_EQ(mivo->getSoundVolume(), 1);
+    EXPECT_EQ(engine::SettingsStore::shared().getFloatForKey("sound_volume", -1), 1);
+    EXPECT_TRUE(shows(game->getSoundToggle(), "sound_on.png"));
+    EXPECT_EQ(effectsPlayed().back(), "Guess_ButtonClick");
+    EXPECT_TRUE(game->isMoreOptionsShown());
+
+    // Reopened, the menu shows the volumes as they are now.
+    tapMenuItem("close");
+    EXPECT_FALSE(game->isMoreOptionsShown());
+    mivo->setSoundVolume(0);
+    tapNode(game->getMoreOptionsButton());
+    EXPECT_TRUE(shows(game->getSoundToggle(), "sound_off.png"));
+}
+
+std::vector<int> edgesOf(const GameScene& scene) {
+    std::vector<int> edges;
+    for (const auto& p : scene.getAllPieces())
+        for (EDGE e : {p->getEdgeLeft(), p->getEdgeTop(), p->getEdgeRight(), p->getEdgeBottom()})
+            edges.push_back(int(e));
+    return edges;
+}
+
+TEST_F(IngameTest, RestartAsksTheHostAndCutsAnewOnlyOnAYes) {
+    start({.pieces = 6});
+    tapNode(game->getPieceButton());
+    ASSERT_TRUE(game->isEdgeFilterOn());
+    putOnBoard(piece(0), piece(0)->getCorrectPosition());
+    game->placePieces(piece(0), false);
+    settle();
+    ASSERT_EQ(game->getPlacedCount(), 1);
+    const std::vector<int> before = edgesOf(*game);
+    const Piece* first = piece(1);
+
+    // An answer nobody in this scene asked for changes nothing.
+    handleDialogAction(true);
+    EXPECT_EQ(piece(1), first);
+
+    tapNode(game->getMoreOptionsButton());
+    tapMenuItem("restart");
+    const auto asked = env->host().callsTo("showConfirmDialog");
+    ASSERT_EQ(asked.size(), 1u);
+    MivoGame* mivo = MivoGame::sharedGame();
+    EXPECT_EQ(asked[0].args,
+              (std::vector<std::string>{mivo->getLocalizedString("please_confirm"),
+                                        mivo->getLocalizedString("please_confirm_restart_msg"),
+                                        mivo->getLocalizedString("yes"),
+                                        mivo->getLocalizedString("cancel")}));
+    handleDialogAction(false);
+    EXPECT_EQ(piece(1), first);
+    EXPECT_EQ(game->getPlacedCount(), 1);
+
+    tapMenuItem("restart");
+    handleDialogAction(true);
+    settle();
+    EXPECT_FALSE(game->isMoreOptionsShown());
+    EXPECT_EQ(game->getPlacedCount(), 0);
+    ASSERT_EQ(game->getAllPieces().size(), 36u);
+    EXPECT_NE(edgesOf(*game), before);
+    // The filter stays on: the tray holds every edge piece and nothing else.
+    EXPECT_TRUE(game->isEdgeFilterOn());
+    EXPECT_TRUE(game->isEdgeFilterUsable());
+    EXPECT_EQ(game->getTrayPieces().size(), 20u);
+    for (const auto& p : game->getTrayPieces())
+        EXPECT_TRUE(p->isEdgePiece());
+    for (const auto& p : game->getAllPieces())
+        EXPECT_TRUE(p->getStorePiece());
+    // The new cut plays: its pieces take touches.
+    tapNode(game->getPieceButton());
+    EXPECT_EQ(game->getTrayPieces().size(), 36u);
+}
+
+TEST_F(IngameTest, HelpOpensByItselfOnTheFirstGameOnlyAndPagesThrough) {
+    engine::SettingsStore::shared().setBoolForKey("newbie", true);
+    start();
+    ASSERT_TRUE(game->isHelpShown());
+    EXPECT_EQ(game->getHelpPage(), 1);
+    // The pages cover the bar: a tap turns the page instead of working the filter.
+    tapNode(game->getPieceButton());
+    EXPECT_EQ(game->getHelpPage(), 2);
+    EXPECT_FALSE(game->isEdgeFilterOn());
+    runtime->tap({320, 700});
+    settle(0.2);
+    EXPECT_EQ(game->getHelpPage(), 3);
+    runtime->tap({320, 700});
+    settle(0.2);
+    EXPECT_FALSE(game->isHelpShown());
+    EXPECT_EQ(game->getHelpPage(), 0);
+
+    start();
+    EXPECT_FALSE(game->isHelpShown());
+    // From the menu, and the back key closes it.
+    tapNode(game->getMoreOptionsButton());
+    tapMenuItem("help");
+    EXPECT_FALSE(game->isMoreOptionsShown());
+    EXPECT_EQ(game->getHelpPage(), 1);
+    runtime->pressBack();
+    EXPECT_FALSE(game->isHelpShown());
+    EXPECT_TRUE(game->isReady());
+}
+
+TEST_F(IngameTest, BackKeyClosesWhatIsUpBeforeLeaving) {
+    std::vector<int> leftTo;
+    GameScene::setLeaveHandler([&leftTo](int origin) { leftTo.push_back(origin); });
+    start();
+    tapNode(game->getPreviewButton());
+    runtime->pressBack();
+    EXPECT_FALSE(game->isPreviewShown());
+
+    tapNode(game->getMoreOptionsButton());
+    tapMenuItem("change_bg");
+    ASSERT_TRUE(game->isBgDialogShown());
+    EXPECT_FALSE(game->isMoreOptionsShown());
+    runtime->pressBack();
+    settle(0.3);
+    EXPECT_FALSE(game->isBgDialogShown());
+    EXPECT_EQ(game->getDialogBox()->getScale(), 0);
+
+    tapNode(game->getMoreOptionsButton());
+    runtime->pressBack();
+    EXPECT_FALSE(game->isMoreOptionsShown());
+    EXPECT_TRUE(leftTo.empty());
+
+    // Nothing is up: back leaves, with the puzzle saved.
+    runtime->pressBack();
+    EXPECT_EQ(leftTo, std::vector<int>{4});
+    EXPECT_TRUE(GameHelper::sharedHelper()->isPuzzleStateSaved("free_pack", 1));
+    GameScene::setLeaveHandler(nullptr);
+}
+
+}  // namespace
