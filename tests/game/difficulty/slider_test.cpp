@@ -221,3 +221,24 @@ TEST_F(DifficultyDialogTest, TouchesInsideTheBoxKeepItOpenAndOutsideCloseIt) {
     runtime->pressBack();
     EXPECT_FALSE(dialogs->isDifficultyShown());
 }
+
+TEST_F(DifficultyDialogTest, AnAnimatedSnapTakesASecondPerStepAndBringsThePopupBackAtTheEnd) {
+    open(DIALOG_DIFFICULTY);
+    takeSounds();
+    const float width = dialogs->getTrack()->getContentSize().width;
+    dialogs->getPopup()->setVisible(false);
+    // From 50 to 100: two steps, two seconds; the label and the popup's place change at once.
+    dialogs->changeSliderProgress(width, true);
+    EXPECT_EQ(dialogs->getGameMode(), 10);
+    EXPECT_EQ(dialogs->getPopupLabel()->getString(), "100 Pieces");
+    EXPECT_FLOAT_EQ(dialogs->getPopup()->getPositionX(), width);
+    EXPECT_EQ(yellowStars(), 4);
+    runtime->advance(1.0);
+    EXPECT_GT(dialogs->getProgressBar()->getPercentage(), 60);
+    EXPECT_LT(dialogs->getProgressBar()->getPercentage(), 90);
+    EXPECT_FALSE(dialogs->getPopup()->isVisible());
+    runtime->advance(1.2);
+    EXPECT_FLOAT_EQ(dialogs->getProgressBar()->getPercentage(), 100);
+    EXPECT_FLOAT_EQ(dialogs->getThumb()->getPositionX(), width);
+    EXPECT_TRUE(dialogs->getPopup()->isVisible());
+}
