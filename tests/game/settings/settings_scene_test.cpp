@@ -219,6 +219,16 @@ TEST_F(SettingsSceneTest, DraggingAThumbStoresTheVolumeOnlyOnReleaseAndStaysOnTh
     EXPECT_NEAR(game->getMusicVolume(), 0.8f, 0.001);
     ASSERT_EQ(takeSounds().size(), 1u);
 
+    // A drag that the system cancels keeps what the slider shows, silently.
+    const Vec2 cancelFrom = centreOf(slider.thumb);
+    runtime->touchDown(2, cancelFrom);
+    runtime->touchMove(2, cancelFrom - Vec2{width * 0.5f, 0});
+    runtime->touchCancel(2);
+    runtime->advance(0.1);
+    EXPECT_NEAR(slider.thumb->getPositionX(), width * 0.3f, 0.02);
+    EXPECT_NEAR(game->getMusicVolume(), 0.3f, 0.001);
+    EXPECT_TRUE(takeSounds().empty());
+
     // Far beyond either end: the thumb stops at the end and the volume is 1 or 0.
     for (const float overshoot : {3 * width, -3 * width}) {
         SCOPED_TRACE(overshoot);
