@@ -250,6 +250,7 @@ void GameScene::loadGame(engine::Texture2D* texture) {
     }
     populateCongrats();
     populatePreviewPicture();
+    prepareCategoryOffer();
 
     if (resumed)
         loadSavedPieces();

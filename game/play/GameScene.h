@@ -63,9 +63,11 @@ class GameScene : public engine::Layer {
     static void setCreateYourOwnSceneFactory(BackSceneFactory factory);
 
     // The weekly puzzle's category offer, shown after the completion stars when the weekly
-    // picture's category is not collected yet. The category preview dialog installs it.
+    // picture's category is not collected yet. The category preview dialog installs both:
+    // `show` opens it for a category, `hide` closes it (the back key asks for that).
     using CategoryOfferHandler = std::function<void(GameScene& scene, const std::string& id)>;
-    static void setCategoryOfferHandler(CategoryOfferHandler handler);
+    using CategoryOfferHider = std::function<void(GameScene& scene)>;
+    static void setCategoryOfferHandlers(CategoryOfferHandler show, CategoryOfferHider hide);
 
     // ---- loading and cutting
     void loadGameAssets();
@@ -120,7 +122,11 @@ class GameScene : public engine::Layer {
     void onBackKey();
     // Stops the music and offers the weekly picture's category (through the installed handler).
     void scheduleShowPreviewDialog(float);
+    // Closes the offer; the offer dialog calls it too when the player closes it.
+    void hidePreviewDialog();
     bool isOfferingCategory() const { return offeringCategory_; }
+    // The category the weekly puzzle offers at its end; empty when there is no offer.
+    const std::string& getOfferedCategory() const { return offeredCategory_; }
 
     // ---- help screen
     void showHelpScreen();
@@ -234,6 +240,7 @@ class GameScene : public engine::Layer {
     void onDialogTouchEvent(engine::Node* node, engine::Touch* touch);
     void moveBgCarousel(int step);
     void goBackToOrigin();
+    void prepareCategoryOffer();
     // A swallowing single-touch listener on node: accepted when the touch begins inside it
     // while `active` holds, `ended` runs when it ends inside.
     void listenForTaps(engine::Node* node, std::function<bool()> active,
@@ -307,6 +314,7 @@ class GameScene : public engine::Layer {
     bool bgCarouselMoving_ = false;
     bool restartAsked_ = false;
     bool offeringCategory_ = false;
+    std::string offeredCategory_;
     engine::RefPtr<engine::LayerColor> previewOverlay_;
     engine::RefPtr<engine::Sprite> previewFrame_;
     engine::RefPtr<engine::Sprite> previewClose_;

@@ -66,11 +66,14 @@ void GameScene::showCongrats() {
     ready_ = false;
     boardFrame_->setVisible(false);
     board_->Holding();
-    if (congrats_)
-        congrats_->show();
-    else
-        callBackScene();
-    // The weekly category's preview offer is scheduled here by the in-game menu.
+    if (!congrats_) return callBackScene();
+    congrats_->show();
+    if (!offeredCategory_.empty()) {
+        const int last = congrats_->getStarCount() - 1;
+        scheduleOnce([this](float dt) { scheduleShowPreviewDialog(dt); },
+                     CompletionCard::starDropDelay(last) + CompletionCard::kStarFallDuration,
+                     "categoryOffer");
+    }
 }
 
 // ---- analytics

@@ -8,10 +8,12 @@
 #include "game/app/MivoGame.h"
 #include "game/bridge/HostAnswers.h"
 #include "game/bridge/HostCalls.h"
+#include "game/catalogue/Lobby.h"
 #include "game/catalogue/MyCollection.h"
 #include "game/play/GameHelper.h"
 #include "game/play/GameScene.h"
 #include "game/play/MenuParts.h"
+#include "game/play/PlayCatalogue.h"
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -64,7 +66,8 @@ const char* toggleFrame(float volume) {
 struct BackScenes {
     GameScene::CategorySceneFactory puzzleSelect;
     GameScene::BackSceneFactory activePuzzles, weeklyPuzzles, lobby, createYourOwn;
-    GameScene::CategoryOfferHandler categoryOffer;
+    GameScene::CategoryOfferHandler showOffer;
+    GameScene::CategoryOfferHider hideOffer;
 };
 
 BackScenes& backScenes() {
@@ -89,8 +92,9 @@ void GameScene::setLobbySceneFactory(BackSceneFactory factory) {
 void GameScene::setCreateYourOwnSceneFactory(BackSceneFactory factory) {
     backScenes().createYourOwn = std::move(factory);
 }
-void GameScene::setCategoryOfferHandler(CategoryOfferHandler handler) {
-    backScenes().categoryOffer = std::move(handler);
+void GameScene::setCategoryOfferHandlers(CategoryOfferHandler show, CategoryOfferHider hide) {
+    backScenes().showOffer = std::move(show);
+    backScenes().hideOffer = std::move(hide);
 }
 
 // ---- building
@@ -319,9 +323,10 @@ void GameScene::restartPuzzle() {
 // ---- the back key and leaving
 
 void GameScene::onBackKey() {
+    if (offeringCategory_) return hidePreviewDialog();
     if (!ready_) {
         // The completion card leaves on back as its continue button does.
-        if (solved_ && !offeringCategory_) callBackScene();
+        if (solved_) callBackScene();
         return;
     }
     if (previewShown_) return hidePreview();
@@ -331,12 +336,31 @@ void GameScene::onBackKey() {
     callBackScene();
 }
 
+// ---- the weekly category offer
+
+void GameScene::prepareCategoryOffer() {
+    offeredCategory_.clear();
+    if (categoryId_ != play::kPuzzleOfTheWeekId) return;
+    const std::string category = Lobby::sharedLobby()->getPuzzleOfTheWeekId(puzzleIndex_);
+    const MyCollection* collection = MyCollection::sharedCollection();
+    if (category.empty() || collection->isCategoryBundled(category) ||
+        collection->isCategoryPurchased(category))
+        return;
+    offeredCategory_ = category;
+}
+
 void GameScene::scheduleShowPreviewDialog(float) {
-    const CategoryOfferHandler& offer = backScenes().categoryOffer;
-    if (!offer || leaving_) return;
+    const CategoryOfferHandler& show = backScenes().showOffer;
+    if (!show || leaving_ || offeredCategory_.empty() || offeringCategory_) return;
     MivoGame::sharedGame()->stopMusic();
     offeringCategory_ = true;
-    offer(*this, categoryId_);
+    show(*this, offeredCategory_);
+}
+
+void GameScene::hidePreviewDialog() {
+    if (!offeringCategory_) return;
+    offeringCategory_ = false;
+    if (const CategoryOfferHider& hide = backScenes().hideOffer) hide(*this);
 }
 
 void GameScene::goBackToOrigin() {

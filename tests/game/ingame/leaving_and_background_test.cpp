@@ -224,3 +224,57 @@ TEST_F(LeavingTest, WithoutAFactoryTheScenePopsItselfAsBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+class OfferTest : public IngameTest {
+  protected:
+    ~OfferTest() override { GameScene::setCategoryOfferHandlers(nullptr, nullptr); }
+    void solve() {
+        for (const auto& p : game->getAllPieces()) {
+            if (p->getStorePiece()) putOnBoard(p.get(), p->getCorrectPosition());
+            game->placePieces(p.get(), false);
+        }
+        runtime->step(2);
+    }
+};
+
+TEST_F(OfferTest, WeeklyPuzzleOffersItsCategoryAfterTheStarsAndBackClosesTheOfferFirst) {
+    std::vector<std::string> shown;
+    int hidden = 0;
+    GameScene::setCategoryOfferHandlers(
+        [&shown](GameScene&, const std::string& id) { shown.push_back(id); },
+        [&hidden](GameScene&) { ++hidden; });
+    std::vector<int> leftTo;
+    GameScene::setLeaveHandler([&leftTo](int origin) { leftTo.push_back(origin); });
+
+    start({.category = "puzzle_of_the_week", .index = 2});
+    const std::string category = Lobby::sharedLobby()->getPuzzleOfTheWeekId(2);
+    ASSERT_FALSE(category.empty());
+    EXPECT_EQ(game->getOfferedCategory(), category);
+    solve();
+    ASSERT_TRUE(game->isSolved());
+    EXPECT_TRUE(shown.empty());
+    settle(4);
+    EXPECT_EQ(shown, std::vector<std::string>{category});
+    EXPECT_TRUE(game->isOfferingCategory());
+
+    runtime->pressBack();
+    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(game->isOfferingCategory());
+    EXPECT_TRUE(leftTo.empty());
+    runtime->pressBack();
+    EXPECT_EQ(leftTo, std::vector<int>{4});
+    GameScene::setLeaveHandler(nullptr);
+}
+
+TEST_F(OfferTest, NoOfferOutsideTheWeeklyPuzzleOrForACollectedCategory) {
+    start();
+    EXPECT_TRUE(game->getOfferedCategory().empty());
+    const std::string category = Lobby::sharedLobby()->getPuzzleOfTheWeekId(1);
+    MyCollection::sharedCollection()->addNewCategory(category);
+    start({.category = "puzzle_of_the_week", .index = 1});
+    EXPECT_TRUE(game->getOfferedCategory().empty());
+}
+
+}  // namespace
