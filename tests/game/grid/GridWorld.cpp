@@ -82,10 +82,11 @@ std::string GridTestScene::failingFile(const std::string& file) const {
     return file;
 }
 
-bool GridTestScene::showGrid(const std::vector<std::string>& ids, float top) {
+bool GridTestScene::showGrid(const std::vector<std::string>& ids, float top, float bottom) {
     gridIds = ids;
     IconGridLayout layout;
     layout.gridTop = top;
+    layout.gridBottom = bottom;
     layout.trackColour = {60, 70, 80, 255};
     layout.thumbColour = {255, 174, 0, 255};
     if (!grid.build(this, layout, ids.size())) return false;

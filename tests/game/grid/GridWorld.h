@@ -31,8 +31,8 @@ class GridTestScene : public MenuScene {
   public:
     static engine::RefPtr<GridTestScene> create();
 
-    // A grid of `ids` (category thumbnails, store icons) between `top` and the scene's bottom.
-    bool showGrid(const std::vector<std::string>& ids, float top);
+    // A grid of `ids` (category thumbnails, store icons) between `top` and `bottom`.
+    bool showGrid(const std::vector<std::string>& ids, float top, float bottom = 0);
     // The strip at (0, y) and the carousel's request; false when none is requested.
     bool showCarousel(float y);
 
