@@ -1,6 +1,8 @@
 // The game scene's preview, more-options menu, toggles, restart and help screen, driven by taps
 // and the back key on the real scene.
 
+#include <algorithm>
+
 #include "engine/io/SettingsStore.h"
 #include "game/app/MivoGame.h"
 #include "game/bridge/HostAnswers.h"
@@ -198,6 +200,48 @@ TEST_F(IngameTest, BackKeyClosesWhatIsUpBeforeLeaving) {
     runtime->pressBack();
     EXPECT_EQ(leftTo, std::vector<int>{4});
     EXPECT_TRUE(GameHelper::sharedHelper()->isPuzzleStateSaved("free_pack", 1));
+    GameScene::setLeaveHandler(nullptr);
+}
+
+TEST_F(IngameTest, BackKeyDoesNothingWhileAPieceSnapsIntoPlace) {
+    std::vector<int> leftTo;
+    GameScene::setLeaveHandler([&leftTo](int origin) { leftTo.push_back(origin); });
+    start();
+    tapNode(game->getMoreOptionsButton());
+    tapMenuItem("close");
+    putOnBoard(piece(0), piece(0)->getCorrectPosition());
+    game->placePieces(piece(0), false);
+    ASSERT_FALSE(game->isReady());
+    runtime->pressBack();
+    EXPECT_TRUE(leftTo.empty());
+    settle();
+    ASSERT_TRUE(game->isReady());
+    runtime->pressBack();
+    EXPECT_EQ(leftTo, std::vector<int>{4});
+    GameScene::setLeaveHandler(nullptr);
+}
+
+TEST_F(IngameTest, OnePeekKeepsTheNoPreviewAchievementAwayAlsoAfterResuming) {
+    GameScene::setLeaveHandler([](int) {});
+    for (bool peek : {false, true}) {
+        SCOPED_TRACE(peek);
+        const int index = peek ? 2 : 1;
+        start({.pieces = 8, .index = index});
+        if (peek) tapNode(game->getPreviewButton());
+        runtime->pressBack();
+        runtime->pressBack();
+        start({.pieces = 8, .index = index});
+        ASSERT_TRUE(GameHelper::sharedHelper()->isPuzzleStateSaved("free_pack", index));
+        env->host().calls.clear();
+        for (const auto& p : game->getAllPieces()) {
+            if (p->getStorePiece()) putOnBoard(p.get(), p->getCorrectPosition());
+            game->placePieces(p.get(), false);
+        }
+        settle(2);
+        ASSERT_TRUE(game->isSolved());
+        const std::vector<int> got = env->host().achievements();
+        EXPECT_EQ(std::count(got.begin(), got.end(), 44), peek ? 0 : 1);
+    }
     GameScene::setLeaveHandler(nullptr);
 }
 
