@@ -6,6 +6,7 @@
 #include "engine/action/InstantActions.h"
 #include "engine/action/TimingActions.h"
 #include "engine/action/TransformActions.h"
+#include "engine/scene/Sprite.h"
 #include "game/app/MivoGame.h"
 #include "game/scenes/TouchRules.h"
 
@@ -46,6 +47,18 @@ CarouselLayout featuredCarouselLayout(float stripHeight) {
 
 CarouselLayout dialogCarouselLayout(float y) {
     return {kDialogSlots, y, kSlideSeconds};
+}
+
+engine::Node* addDialogSwipeArea(Node* box, float y) {
+    constexpr float kSwipeAreaHeight = 240;
+    if (!box) return nullptr;
+    RefPtr<engine::Sprite> area = engine::Sprite::create();
+    if (!area) return nullptr;
+    const float width = box->getContentSize().width;
+    area->setContentSize({width, kSwipeAreaHeight});
+    area->setPosition(width / 2, y);
+    box->addChild(area);
+    return area.get();
 }
 
 Carousel::Carousel() : alive_(std::make_shared<bool>(true)) {}

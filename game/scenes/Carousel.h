@@ -34,6 +34,10 @@ CarouselLayout featuredCarouselLayout(float stripHeight);
 // Pictures inside a dialog box at the y the dialog chooses (the category preview uses 450).
 CarouselLayout dialogCarouselLayout(float y);
 
+// The empty sprite of a dialog carousel that receives its touches: (box width, 240) centred at
+// (box width / 2, y), a child of the box. Null with a null box.
+engine::Node* addDialogSwipeArea(engine::Node* box, float y);
+
 class Carousel {
   public:
     static constexpr std::size_t kMinimumItems = 5;

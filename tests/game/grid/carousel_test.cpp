@@ -251,7 +251,12 @@ TEST_F(GridTest, DialogCarouselReleaseRule) {
     GridTestScene* scene = run();
     ASSERT_TRUE(scene);
     RefPtr<Node> box = Node::create();
+    box->setContentSize({570, 640});
     scene->addChild(box);
+    Node* area = addDialogSwipeArea(box.get(), 450);
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->getParent(), box.get());
+    EXPECT_EQ(area->getBoundingBox(), (engine::Rect{0, 330, 570, 240}));
     std::vector<RefPtr<Node>> pictures;
     for (int i = 0; i < 7; ++i) {
         RefPtr<engine::Sprite> picture = engine::Sprite::create("puzzles/place_holder.png");
