@@ -28,6 +28,9 @@ engine::Sprite* FeaturedCarousel::createStrip(engine::Node* parent, engine::Vec2
 
 bool FeaturedCarousel::createCarouselAsync(Lobby& lobby, TextureLoader load,
                                            std::function<void()> onLoaded) {
+    // Answers to an earlier request must not count towards this one.
+    *alive_ = false;
+    alive_ = std::make_shared<bool>(true);
     loaded_ = 0;
     expected_ = 0;
     if (!strip_ || !load || !lobby.getStoreDataAvailable()) return false;
