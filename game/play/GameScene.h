@@ -46,8 +46,8 @@ class GameScene : public engine::Layer {
     static engine::RefPtr<engine::Scene> createScene(int origin);
     static engine::RefPtr<GameScene> create(int origin);
 
-    // Leaving the game goes through this handler, with the scene's origin; the menus install
-    // the real one. Without one the scene pops itself (from the command line that ends the run).
+    // Takes over leaving altogether, with the scene's origin (tests watch the way out with it).
+    // Without one, leaving goes to the scene of origin through the factories below.
     using LeaveHandler = std::function<void(int origin)>;
     static void setLeaveHandler(LeaveHandler handler);
 
