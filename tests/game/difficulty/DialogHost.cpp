@@ -10,6 +10,7 @@
 #include "game/play/GameHelper.h"
 #include "game/play/PlayEntry.h"
 #include "game/scenes/SceneNavigation.h"
+#include "tests/support/RecordedSounds.h"
 
 using engine::RefPtr;
 
@@ -59,14 +60,7 @@ DifficultyDialogTest::~DifficultyDialogTest() {
 }
 
 std::vector<std::string> DifficultyDialogTest::takeSounds() {
-    auto* audio = dynamic_cast<engine::RecordingAudioBackend*>(&engine::AudioEngine::backend());
-    std::vector<std::string> names;
-    if (!audio) return names;
-    for (const engine::AudioCall& call : audio->calls())
-        if (call.op == engine::AudioOp::PlayEffect)
-            names.push_back(std::filesystem::path(call.file).stem().string());
-    audio->clear();
-    return names;
+    return recordedEffectNames(true);
 }
 
 engine::Vec2 DifficultyDialogTest::worldOf(const engine::Node* node, engine::Vec2 local) {

@@ -18,6 +18,7 @@
 #include "game/play/PlayEntry.h"
 #include "game/scenes/ContentTouch.h"
 #include "game/scenes/SceneNavigation.h"
+#include "tests/support/RecordedSounds.h"
 
 using engine::RefPtr;
 
@@ -164,14 +165,7 @@ bool GridTest::waitFor(const std::function<bool()>& done) {
 }
 
 std::vector<std::string> GridTest::takeSounds() {
-    auto* audio = dynamic_cast<engine::RecordingAudioBackend*>(&engine::AudioEngine::backend());
-    std::vector<std::string> names;
-    if (!audio) return names;
-    for (const engine::AudioCall& call : audio->calls())
-        if (call.op == engine::AudioOp::PlayEffect)
-            names.push_back(std::filesystem::path(call.file).stem().string());
-    audio->clear();
-    return names;
+    return recordedEffectNames(true);
 }
 
 void GridTest::writeThumbnail(const std::string& id, engine::Color4B colour) {

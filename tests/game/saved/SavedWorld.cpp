@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "tests/support/RecordedSounds.h"
 
 std::vector<SavedPiece> wellFormedCut(int n, int angleStep) {
     std::vector<SavedPiece> pieces(std::size_t(n * n));
@@ -23,14 +24,7 @@ std::vector<SavedPiece> wellFormedCut(int n, int angleStep) {
 }
 
 std::vector<std::string> playedSounds() {
-    std::vector<std::string> names;
-    const auto* recording =
-        dynamic_cast<engine::RecordingAudioBackend*>(&engine::AudioEngine::backend());
-    if (!recording) return names;
-    for (const engine::AudioCall& call : recording->calls())
-        if (call.op == engine::AudioOp::PlayEffect)
-            names.push_back(std::filesystem::path(call.file).stem().string());
-    return names;
+    return recordedEffectNames(false);
 }
 
 void SavedSceneTest::lockInPlace(Piece* p) {

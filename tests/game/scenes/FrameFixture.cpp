@@ -15,6 +15,7 @@
 #include "game/scenes/ContentTouch.h"
 #include "game/scenes/Dialog.h"
 #include "game/scenes/SceneNavigation.h"
+#include "tests/support/RecordedSounds.h"
 
 using engine::RefPtr;
 
@@ -118,14 +119,7 @@ TestMenuScene* FrameTest::run(const TestSceneOptions& options) {
 }
 
 std::vector<std::string> FrameTest::takeSounds() {
-    auto* audio = dynamic_cast<engine::RecordingAudioBackend*>(&engine::AudioEngine::backend());
-    std::vector<std::string> names;
-    if (!audio) return names;
-    for (const engine::AudioCall& call : audio->calls())
-        if (call.op == engine::AudioOp::PlayEffect)
-            names.push_back(std::filesystem::path(call.file).stem().string());
-    audio->clear();
-    return names;
+    return recordedEffectNames(true);
 }
 
 bool FrameTest::waitFor(const std::function<bool()>& done) {

@@ -23,6 +23,7 @@
 #include "game/scenes/SceneNavigation.h"
 #include "game/scenes/SettingsScene.h"
 #include "tests/support/GameTestEnvironment.h"
+#include "tests/support/RecordedSounds.h"
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -41,11 +42,6 @@ class BaseScene : public MenuScene {
         layer->setReady(true);
         return wrapInScene(layer, SCENE_TAG_LOBBY);
     }
-};
-
-struct PlayedSound {
-    std::string name;
-    float volume;
 };
 
 class SettingsSceneTest : public ::testing::Test {
@@ -75,16 +71,7 @@ class SettingsSceneTest : public ::testing::Test {
         return layer.get();
     }
 
-    std::vector<PlayedSound> takeSounds() {
-        auto* audio = dynamic_cast<engine::RecordingAudioBackend*>(&engine::AudioEngine::backend());
-        std::vector<PlayedSound> sounds;
-        if (!audio) return sounds;
-        for (const engine::AudioCall& call : audio->calls())
-            if (call.op == engine::AudioOp::PlayEffect)
-                sounds.push_back({std::filesystem::path(call.file).stem().string(), call.volume});
-        audio->clear();
-        return sounds;
-    }
+    std::vector<PlayedSound> takeSounds() { return recordedEffects(true); }
 
     static Vec2 worldOf(const engine::Node* node, Vec2 local) {
         return node->convertToWorldSpace(local);

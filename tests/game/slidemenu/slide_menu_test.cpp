@@ -21,6 +21,7 @@
 #include "game/scenes/SceneNavigation.h"
 #include "game/scenes/SlideMenu.h"
 #include "tests/support/GameTestEnvironment.h"
+#include "tests/support/RecordedSounds.h"
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -88,16 +89,7 @@ class SlideMenuTest : public ::testing::Test {
         takeSounds();
     }
 
-    std::vector<std::string> takeSounds() {
-        auto* audio = dynamic_cast<engine::RecordingAudioBackend*>(&engine::AudioEngine::backend());
-        std::vector<std::string> names;
-        if (!audio) return names;
-        for (const engine::AudioCall& call : audio->calls())
-            if (call.op == engine::AudioOp::PlayEffect)
-                names.push_back(std::filesystem::path(call.file).stem().string());
-        audio->clear();
-        return names;
-    }
+    std::vector<std::string> takeSounds() { return recordedEffectNames(true); }
 
     std::vector<std::string> hostMethods() const {
         std::vector<std::string> names;
