@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/scene/HitTest.h"
+
 void TapTracker::moved(const engine::Touch& touch) {
     lastVerticalMovement_ = std::fabs(touch.getDelta().y);
 }
@@ -14,12 +16,7 @@ Swipe swipeOf(const engine::Touch& touch) {
 }
 
 bool isTouchInside(const engine::Touch& touch, const engine::Node& node) {
-    // A node scaled to nothing (a closed dialog box) covers no point at all.
-    const engine::AffineTransform toWorld = node.getNodeToWorldTransform();
-    if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0) return false;
-    const engine::Vec2 p = node.convertToNodeSpace(touch.getLocation());
-    const engine::Size& size = node.getContentSize();
-    return p.x >= 0 && p.y >= 0 && p.x <= size.width && p.y <= size.height;
+    return engine::containsWorldPoint(node, touch.getLocation());
 }
 
 bool isShownInTree(const engine::Node& node) {
