@@ -50,7 +50,7 @@ void BM_DragGroupOfTenOverHundredPieces(benchmark::State& state) {
     // Every piece on the board; the first row joined into one group.
     for (int i = 99; i >= 0; --i) {
         engine::RefPtr<Piece> p = game->getAllPieces()[std::size_t(i)];
-        game->removeAndAdjustPiecesOnStore(p.get());
+        game->getTray()->remove(p.get());
         game->getBoardFrame()->addChild(p, 1);
         p->setScale(1);
         p->setStorePiece(false);

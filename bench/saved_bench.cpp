@@ -35,7 +35,7 @@ struct World : GameBenchWorld {
         const auto pieces = game->getAllPieces();
         for (int i = 0; i < 50; ++i) {
             Piece* p = pieces[std::size_t(i)].get();
-            game->removeAndAdjustPiecesOnStore(p);
+            game->getTray()->remove(p);
             game->getBoardFrame()->addChild(engine::RefPtr<Piece>(p), 1);
             p->setScale(1);
             p->setStorePiece(false);

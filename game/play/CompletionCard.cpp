@@ -12,6 +12,7 @@
 #include "engine/base/ContentScale.h"
 #include "engine/event/EventListenerTouch.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/HitTest.h"
 #include "engine/scene/ParticleSystem.h"
 #include "game/app/MivoGame.h"
 
@@ -136,10 +137,8 @@ void CompletionCard::addContinueButton() {
         engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
-        const engine::Size size = continueButton_->getContentSize();
         return continueButton_->isVisible() && !continuePressed_ &&
-               engine::Rect(0, 0, size.width, size.height)
-                   .containsPoint(continueButton_->convertTouchToNodeSpace(touch));
+               engine::containsWorldPoint(*continueButton_, touch->getLocation());
     };
     listener->onTouchEnded = [this](engine::Touch*, engine::Event*) {
         // One leave only, however fast the player taps.

@@ -14,19 +14,19 @@
 #include "engine/render/TextureCache.h"
 #include "game/app/MivoGame.h"
 #include "game/app/Platform.h"
+#include "game/app/Routes.h"
 #include "game/bridge/HostAnswers.h"
+#include "game/bridge/HostCalls.h"
+#include "game/catalogue/Lobby.h"
+#include "game/catalogue/MyCollection.h"
 #include "game/play/GameHelper.h"
+#include "game/play/GameSceneOrder.h"
 #include "game/play/PlayCatalogue.h"
 
 using engine::RefPtr;
 using engine::Vec2;
 
 namespace {
-
-// Layer z-orders.
-constexpr int kBoardZ = 1;
-constexpr int kBarZ = 2;
-constexpr int kBackgroundZ = -1;
 
 struct BoardLayout {
     float frameSide = 570;
@@ -49,23 +49,45 @@ float boardFrameY(PLATFORM profile) {
     }
 }
 
-struct BarLayout {
-    Vec2 trayAreaCentre{230, 60};
-    engine::Size trayArea{449, 93};
-    float trayClipWidth = 447;
-    Vec2 trayOrigin{10, 0};
-    Vec2 pieceButton{512, 60};
-    Vec2 previewButton{592, 60};
-};
-constexpr BarLayout kBar;
-
 constexpr float kSnapToleranceRatio = 0.35f;
 // A new puzzle shows piece bodies 45 units wide in the tray.
 constexpr float kNewTrayBodyWidth = 45;
 
-GameScene::LeaveHandler& leaveHandler() {
-    static GameScene::LeaveHandler handler;
-    return handler;
+// Leaving by origin goes through the routes table; without the scene of origin the game scene
+// pops itself.
+void goBackToOrigin(int origin, const std::string& categoryId) {
+    const Routes& table = routes();
+    RefPtr<engine::Scene> next;
+    bool toLobby = false;
+    switch (origin) {
+        case GameScene::kFromPuzzleSelect:
+            next = makeScene(table.puzzleSelect, categoryId);
+            break;
+        case GameScene::kFromActivePuzzles:
+            if (MyCollection::sharedCollection()->getActivePuzzlesCount() != 0)
+                next = makeScene(table.activePuzzles);
+            else
+                toLobby = true;
+            break;
+        case GameScene::kFromWeeklyPuzzles:
+            next = makeScene(table.weeklyPuzzles);
+            break;
+        case GameScene::kFromCreateYourOwn:
+            next = makeScene(table.createYourOwn);
+            break;
+        default:
+            toLobby = true;
+            break;
+    }
+    if (toLobby) {
+        PCShowFullscreenAd();
+        next = makeScene(table.lobby);
+    }
+    engine::Director& director = engine::Director::getInstance();
+    if (next)
+        director.replaceScene(next);
+    else
+        director.popScene();
 }
 
 EDGE opposite(EDGE edge) {
@@ -94,12 +116,7 @@ RefPtr<GameScene> GameScene::create(int origin) {
     return layer->initGame() ? layer : nullptr;
 }
 
-void GameScene::setLeaveHandler(LeaveHandler handler) {
-    leaveHandler() = std::move(handler);
-}
-
 GameScene::~GameScene() {
-    *alive_ = false;
     // Joined pieces list each other; drop those references so the pieces can go.
     for (const RefPtr<Piece>& piece : allPieces_)
         piece->clearConnectedPieces();
@@ -117,17 +134,14 @@ bool GameScene::initGame() {
     if (!bottomBar_) return false;
     categoryId_ = GameHelper::sharedHelper()->getPuzzleCategoryId();
     puzzleIndex_ = GameHelper::sharedHelper()->getPuzzleIdx();
-    buildHelpScreen();
-    buildMoreOptions();
-    buildDialog();
-    buildPreview();
+    buildParts();
     confirmListener_ = engine::Director::getInstance().getEventDispatcher().addCustomEventListener(
         CONFIRM_DIALOG_NOTIFICATION,
         [this](engine::EventCustom* event) { confirmDialogAction(event); });
     addTouchEventsOnNode(bottomBar_.get());
-    addTouchEventsOnNode(trayArea_.get());
-    addTouchEventsOnNode(pieceButton_.get());
-    addTouchEventsOnNode(previewButton_.get());
+    addTouchEventsOnNode(tray_->getTouchArea());
+    addTouchEventsOnNode(tray_->getFilterButton());
+    addTouchEventsOnNode(preview_->getButton());
     ready_ = false;
     loadGameAssets();
     return true;
@@ -158,7 +172,7 @@ void GameScene::buildBoard() {
     boardFrame_->setAnchorPoint({0.5f, 0.5f});
     boardFrame_->setPosition(board_->getContentSize().width / 2,
                              boardFrameY(MivoGame::sharedGame()->getDeviceType()));
-    board_->addChild(boardFrame_, 0);
+    board_->addChild(boardFrame_, kFrameZ);
 }
 
 void GameScene::buildBottomBar() {
@@ -167,29 +181,46 @@ void GameScene::buildBottomBar() {
     bottomBar_->setAnchorPoint({0.5f, 0});
     bottomBar_->setPosition(visible_.width / 2, 0);
     addChild(bottomBar_, kBarZ);
-
-    trayArea_ = engine::Node::create();
-    trayArea_->setContentSize(kBar.trayArea);
-    trayArea_->setAnchorPoint({0.5f, 0.5f});
-    trayArea_->setPosition(kBar.trayAreaCentre);
-    bottomBar_->addChild(trayArea_);
-
-    tray_ = engine::ClippingRectangleNode::create(
-        engine::Rect(0, 0, kBar.trayClipWidth, bottomBar_->getContentSize().height));
-    tray_->setPosition(kBar.trayOrigin);
+    tray_ = PieceTray::create(bottomBar_->getContentSize().height);
+    preview_ = PicturePreview::create(visible_);
+    if (!tray_ || !preview_) return bottomBar_.reset();
     bottomBar_->addChild(tray_);
+    if (preview_->getButton()) bottomBar_->addChild(preview_->getButton());
+}
 
-    pieceButton_ = engine::Sprite::createWithSpriteFrameName("puzzle_piece.png");
-    if (pieceButton_) {
-        pieceButton_->setPosition(kBar.pieceButton);
-        bottomBar_->addChild(pieceButton_);
-    }
-    edgeFilterOn_ = false;
-    previewButton_ = engine::Sprite::createWithSpriteFrameName("eye.png");
-    if (previewButton_) {
-        previewButton_->setPosition(kBar.previewButton);
-        bottomBar_->addChild(previewButton_);
-    }
+void GameScene::buildParts() {
+    help_ = HelpPages::create(visible_);
+    addChild(help_, kHelpZ);
+
+    MoreOptionsActions actions;
+    actions.changeBackground = [this]() { chooser_->show(); };
+    actions.help = [this]() { help_->show(); };
+    actions.restart = [this]() {
+        restartAsked_ = true;
+        MivoGame* game = MivoGame::sharedGame();
+        PCShowConfirmDialog(game->getLocalizedString("please_confirm"),
+                            game->getLocalizedString("please_confirm_restart_msg"),
+                            game->getLocalizedString("yes"), game->getLocalizedString("cancel"));
+    };
+    actions.quit = [this]() { callBackScene(); };
+    menu_ = MoreOptionsMenu::create(visible_, std::move(actions));
+    addChild(menu_, kMenuZ);
+    addTouchEventsOnNode(menu_->getButton());
+
+    chooser_ = BackgroundChooser::create(visible_, [this]() {
+        if (!background_) return;
+        const std::string path = engine::FileUtils::shared().fullPathForFilename(
+            Lobby::sharedLobby()->getCurrentBgUrl());
+        RefPtr<engine::Texture2D> texture =
+            path.empty() ? nullptr : engine::TextureCache::shared().addImage(path);
+        if (texture) background_->setTexture(texture);
+    });
+    addChild(chooser_, kDialogZ);
+
+    addChild(preview_, kPreviewZ);
+    addTouchEventsOnNode(preview_->getOverlay());
+    addTouchEventsOnNode(preview_->getFrame());
+    addTouchEventsOnNode(preview_->getCloseButton());
 }
 
 // ---- loading
@@ -198,14 +229,13 @@ void GameScene::loadGameAssets() {
     const std::string name = GameHelper::sharedHelper()->getPuzzleImagePath();
     const std::string path =
         name.empty() ? name : engine::FileUtils::shared().fullPathForFilename(name);
-    std::weak_ptr<bool> alive = alive_;
-    auto completion = [this, alive](engine::Texture2D* texture) {
-        const std::shared_ptr<bool> living = alive.lock();
-        if (!living || !*living) return;
+    auto completion = [weak = engine::WeakRef<GameScene>(this)](engine::Texture2D* texture) {
+        const RefPtr<GameScene> scene = weak.lock();
+        if (!scene) return;
         if (texture)
-            loadGame(texture);
+            scene->loadGame(texture);
         else
-            pictureFailedToLoad();
+            scene->pictureFailedToLoad();
     };
     if (path.empty()) {
         // No file can be named; fail on the next frame as a failed load would.
@@ -242,25 +272,24 @@ void GameScene::loadGame(engine::Texture2D* texture) {
     placedCount_ = 0;
     tolerance_ = kSnapToleranceRatio * pieceWidth_;
     rotationEnabled_ = helper->getRotationEnabled();
-    edgeFilterUsable_ = true;
     if (!resumed) {
         logPuzzleStarted();
         // Only a fresh start restarts the clock of the fast-completion achievements.
         play::setPuzzleStartedTime(categoryId_, puzzleIndex_);
     }
     populateCongrats();
-    populatePreviewPicture();
-    prepareCategoryOffer();
+    preview_->setPicture(texture_);
+    offer_.prepare(categoryId_, puzzleIndex_);
 
     if (resumed)
         loadSavedPieces();
     else
         loadPieces();
     if (allPieces_.size() != std::size_t(gameMode_ * gameMode_)) return pictureFailedToLoad();
-    fillPiecesOnStore(false);
+    tray_->fill(false);
     ready_ = true;
     MivoGame::sharedGame()->playMusic("game_bg");
-    if (helper->isNewbie()) showHelpScreen();
+    if (helper->isNewbie()) help_->show();
 }
 
 void GameScene::pictureFailedToLoad() {
@@ -281,10 +310,7 @@ void GameScene::callBackScene() {
     game->stopMusic();
     game->playSound("Jigsaw_Back_Transition");
     game->setSceneTransitionEnabled(false);
-    if (leaveHandler())
-        leaveHandler()(origin_);
-    else
-        goBackToOrigin();
+    goBackToOrigin(origin_, categoryId_);
 }
 
 // ---- cutting
@@ -318,13 +344,12 @@ void GameScene::discardPieces() {
         made->removeFromParent();
     }
     allPieces_.clear();
-    edgePieces_.clear();
-    innerPieces_.clear();
+    tray_->clear();
 }
 
 void GameScene::loadPieces() {
     const int n = gameMode_;
-    trayScale_ = kNewTrayBodyWidth / pieceWidth_;
+    tray_->setPieceScale(kNewTrayBodyWidth / pieceWidth_);
     allPieces_.reserve(std::size_t(n * n));
     for (int r = 0; r < n; ++r) {
         for (int c = 0; c < n; ++c) {
@@ -346,10 +371,7 @@ void GameScene::loadPieces() {
             if (!piece) return discardPieces();
             piece->setAnchorPoint({0.5f, 0.5f});
             allPieces_.push_back(piece);
-            (piece->isEdgePiece() ? edgePieces_ : innerPieces_).push_back(piece);
-            piece->setScale(trayScale_);
-            tray_->addChild(piece);
-            piece->setVisible(false);
+            tray_->hold(piece);
             addTouchEventsOnPiece(piece.get());
         }
     }

@@ -4,14 +4,12 @@
 #include "game/bridge/HostCalls.h"
 #include "game/play/GameHelper.h"
 #include "game/play/GameScene.h"
+#include "game/play/GameSceneOrder.h"
 #include "game/play/PlayCatalogue.h"
 
 using engine::RefPtr;
 
 namespace {
-
-// Above everything else of the game layer.
-constexpr int kCongratsZ = 5;
 
 // A grid side above this without the preview earns the no-peeking achievement.
 constexpr int kNoPreviewMinMode = 7;
@@ -59,7 +57,7 @@ void GameScene::populateCongrats() {
     congrats_ =
         CompletionCard::create(texture_, getStar(), visible_, [this]() { callBackScene(); });
     // Without its art the puzzle still plays; solving it then leaves straight away.
-    if (congrats_) addChild(congrats_, kCongratsZ);
+    if (congrats_) addChild(congrats_, kCompletionZ);
 }
 
 void GameScene::showCongrats() {
@@ -68,11 +66,14 @@ void GameScene::showCongrats() {
     board_->Holding();
     if (!congrats_) return callBackScene();
     congrats_->show();
-    if (!offeredCategory_.empty()) {
+    if (!offer_.getCategory().empty()) {
         const int last = congrats_->getStarCount() - 1;
-        scheduleOnce([this](float dt) { scheduleShowPreviewDialog(dt); },
-                     CompletionCard::starDropDelay(last) + CompletionCard::kStarFallDuration,
-                     "categoryOffer");
+        scheduleOnce(
+            [this](float) {
+                if (!leaving_) offer_.show();
+            },
+            CompletionCard::starDropDelay(last) + CompletionCard::kStarFallDuration,
+            "categoryOffer");
     }
 }
 

@@ -12,6 +12,7 @@
 #include "game/app/MivoGame.h"
 #include "game/bridge/HostCalls.h"
 #include "game/play/GameScene.h"
+#include "game/play/GameSceneOrder.h"
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -25,10 +26,6 @@ constexpr float kTapDistance = 4;
 constexpr float kPushDuration = 0.05f;
 // Snapping and locking moves last distance / this many seconds.
 constexpr float kSnapSpeed = 100;
-
-constexpr int kDraggedZ = 2;
-constexpr int kLooseZ = 1;
-constexpr int kPlacedZ = 0;
 
 constexpr int kCornersFirstAchievement = 16;
 constexpr int kLoneFirstAchievement = 17;
@@ -64,8 +61,7 @@ bool GameScene::onTouchBeganOnPiece(Piece* piece, engine::Touch* touch) {
     if (!engine::Rect(0, 0, size.width, size.height).containsPoint(local) || !piece->isVisible())
         return false;
     if (piece->getStorePiece()) {
-        upwardDragSum_ = 0;
-        detached_ = false;
+        if (!tray_->beginPull(touch->getLocation())) return false;
         touchLock_ = true;
         return true;
     }

@@ -6,6 +6,7 @@
 #include "game/app/Platform.h"
 #include "game/play/GameHelper.h"
 #include "game/play/GameScene.h"
+#include "game/play/GameSceneOrder.h"
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -14,8 +15,6 @@ namespace {
 
 // A resumed puzzle shows piece bodies 50 units wide in the tray.
 constexpr float kResumedTrayBodyWidth = 50;
-constexpr int kPlacedZ = 0;
-constexpr int kLooseZ = 1;
 
 }  // namespace
 
@@ -64,7 +63,7 @@ void GameScene::saveRunningGameState() {
 void GameScene::loadSavedPieces() {
     const GameHelper* helper = GameHelper::sharedHelper();
     const int n = gameMode_;
-    trayScale_ = kResumedTrayBodyWidth / pieceWidth_;
+    tray_->setPieceScale(kResumedTrayBodyWidth / pieceWidth_);
     allPieces_.reserve(std::size_t(n * n));
     for (int i = 0; i < n * n; ++i) {
         const std::vector<int> saved = helper->getSavedPieceEdges(i);
@@ -84,10 +83,7 @@ void GameScene::loadSavedPieces() {
             ++placedCount_;
         } else if (helper->IsSavedConnectedPiecesEmpty(i)) {
             // A loose piece, in the tray or alone on the board, goes back to the tray.
-            (piece->isEdgePiece() ? edgePieces_ : innerPieces_).push_back(piece);
-            piece->setScale(trayScale_);
-            tray_->addChild(piece);
-            piece->setVisible(false);
+            tray_->hold(piece);
             addTouchEventsOnPiece(piece.get());
         } else {
             piece->setPosition(helper->getSavedPosition(i));
@@ -99,5 +95,5 @@ void GameScene::loadSavedPieces() {
     for (int i = 0; i < n * n; ++i)
         for (int k : helper->getSavedConnectedPieces(i))
             allPieces_[std::size_t(i)]->addConnectedPiece(allPieces_[std::size_t(k)]);
-    checkEdgeStorePiecesEmpty();
+    tray_->checkEdgePiecesEmpty();
 }

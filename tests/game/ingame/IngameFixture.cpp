@@ -15,11 +15,11 @@ void IngameTest::tapNode(const engine::Node* node) {
 
 void IngameTest::tapMenuItem(const std::string& name) {
     SCOPED_TRACE(name);
-    tapNode(game->getMoreOptionsItem(name));
+    tapNode(game->getMenu()->getItem(name));
 }
 
 Vec2 IngameTest::onDialogBox(Vec2 boxPoint) const {
-    return game->getDialogBox()->convertToWorldSpace(boxPoint);
+    return game->getBackgroundChooser()->getBox()->convertToWorldSpace(boxPoint);
 }
 
 std::vector<engine::AudioCall> IngameTest::audioCalls() {

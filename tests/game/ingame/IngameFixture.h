@@ -8,7 +8,7 @@
 
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "tests/game/play/PlayFixture.h"
+#include "tests/support/PlayFixture.h"
 
 class IngameTest : public PlayTest {
   protected:

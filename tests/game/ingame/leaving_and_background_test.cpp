@@ -15,12 +15,15 @@ namespace {
 class BackgroundTest : public IngameTest {
   protected:
     void openChooser() {
-        tapNode(game->getMoreOptionsButton());
+        tapNode(game->getMenu()->getButton());
         tapMenuItem("change_bg");
-        ASSERT_TRUE(game->isBgDialogShown());
+        ASSERT_TRUE(game->getBackgroundChooser()->isShown());
     }
     int middleValue() const {
-        return int(game->getBgItems().at(game->getBgMiddle())->getUserValue());
+        return int(game->getBackgroundChooser()
+                       ->getItems()
+                       .at(game->getBackgroundChooser()->getMiddle())
+                       ->getUserValue());
     }
     // A touch on the carousel from the middle item's place, moved by dx, then the move's time.
     void dragCarousel(float dx) {
@@ -33,13 +36,13 @@ class BackgroundTest : public IngameTest {
 TEST_F(BackgroundTest, CarouselStartsOnTheFirstBackgroundInItsFiveSlots) {
     Lobby::sharedLobby()->setCurrentBg(3);
     start();
-    const auto& items = game->getBgItems();
+    const auto& items = game->getBackgroundChooser()->getItems();
     const int count = Lobby::sharedLobby()->getBgCount();
     ASSERT_EQ(int(items.size()), count);
     ASSERT_GE(count, 5);
     openChooser();
     EXPECT_EQ(middleValue(), 1);
-    EXPECT_EQ(game->getBgSelectLabel()->getString(), "Select");
+    EXPECT_EQ(game->getBackgroundChooser()->getSelectLabel()->getString(), "Select");
     struct Slot {
         std::size_t item;
         float x, scale;
@@ -66,11 +69,11 @@ TEST_F(BackgroundTest, DragsAndTapsMoveTheCarouselAndSelectChangesTheBoard) {
     // Exactly ten units is a tap on the middle item: it grows, nothing moves.
     dragCarousel(10);
     EXPECT_EQ(middleValue(), 1);
-    EXPECT_FLOAT_EQ(game->getBgItems()[0]->getScale(), 1.2f);
+    EXPECT_FLOAT_EQ(game->getBackgroundChooser()->getItems()[0]->getScale(), 1.2f);
     dragCarousel(11);
     EXPECT_EQ(middleValue(), count);
-    EXPECT_FALSE(game->isBgCarouselMoving());
-    const auto& items = game->getBgItems();
+    EXPECT_FALSE(game->getBackgroundChooser()->isMoving());
+    const auto& items = game->getBackgroundChooser()->getItems();
     EXPECT_FLOAT_EQ(items[std::size_t(count - 1)]->getPositionX(), 285);
     EXPECT_FLOAT_EQ(items[std::size_t(count - 1)]->getScale(), 0.8f);
     EXPECT_FLOAT_EQ(items[std::size_t(count - 3)]->getPositionX(), 100);
@@ -84,9 +87,9 @@ TEST_F(BackgroundTest, DragsAndTapsMoveTheCarouselAndSelectChangesTheBoard) {
     settle(0.5);
     EXPECT_EQ(middleValue(), 3);
 
-    tapNode(game->getBgSelectButton());
+    tapNode(game->getBackgroundChooser()->getSelectButton());
     settle(0.3);
-    EXPECT_FALSE(game->isBgDialogShown());
+    EXPECT_FALSE(game->getBackgroundChooser()->isShown());
     EXPECT_EQ(Lobby::sharedLobby()->getCurrentBg(), 3);
     EXPECT_NE(game->getBackground()->getTexture(), boardBefore);
 
@@ -94,8 +97,8 @@ TEST_F(BackgroundTest, DragsAndTapsMoveTheCarouselAndSelectChangesTheBoard) {
     const engine::Texture2D* chosen = game->getBackground()->getTexture();
     openChooser();
     EXPECT_EQ(middleValue(), 3);
-    tapNode(game->getBgSelectButton());
-    EXPECT_FALSE(game->isBgDialogShown());
+    tapNode(game->getBackgroundChooser()->getSelectButton());
+    EXPECT_FALSE(game->getBackgroundChooser()->isShown());
     EXPECT_EQ(game->getBackground()->getTexture(), chosen);
     EXPECT_EQ(Lobby::sharedLobby()->getCurrentBg(), 3);
 
@@ -105,52 +108,20 @@ TEST_F(BackgroundTest, DragsAndTapsMoveTheCarouselAndSelectChangesTheBoard) {
         openChooser();
         dragCarousel(30);
         if (std::string(how) == "cancel")
-            tapNode(game->getBgCancelButton());
+            tapNode(game->getBackgroundChooser()->getCancelButton());
         else if (std::string(how) == "close")
             runtime->tap(onDialogBox({510, 680}));
         else
             runtime->tap({320, 20});
         settle(0.3);
-        EXPECT_FALSE(game->isBgDialogShown());
+        EXPECT_FALSE(game->getBackgroundChooser()->isShown());
         EXPECT_EQ(Lobby::sharedLobby()->getCurrentBg(), 3);
     }
 }
 
 // ---- leaving
 
-struct Destination {
-    const char* name;
-    engine::Scene* scene = nullptr;
-};
-
-class LeavingTest : public IngameTest {
-  protected:
-    LeavingTest() {
-        auto make = [this](const char* name) { return [this, name]() { return record(name); }; };
-        GameScene::setPuzzleSelectSceneFactory([this](const std::string& id) {
-            categoryAsked = id;
-            return record("puzzle select");
-        });
-        GameScene::setActivePuzzlesSceneFactory(make("active puzzles"));
-        GameScene::setWeeklyPuzzlesSceneFactory(make("weekly puzzles"));
-        GameScene::setLobbySceneFactory(make("lobby"));
-        GameScene::setCreateYourOwnSceneFactory(make("create your own"));
-    }
-    ~LeavingTest() override {
-        GameScene::setPuzzleSelectSceneFactory(nullptr);
-        GameScene::setActivePuzzlesSceneFactory(nullptr);
-        GameScene::setWeeklyPuzzlesSceneFactory(nullptr);
-        GameScene::setLobbySceneFactory(nullptr);
-        GameScene::setCreateYourOwnSceneFactory(nullptr);
-    }
-    engine::RefPtr<engine::Scene> record(const char* name) {
-        engine::RefPtr<engine::Scene> scene = engine::Scene::create();
-        reached.push_back({name, scene.get()});
-        return scene;
-    }
-    std::vector<Destination> reached;
-    std::string categoryAsked;
-};
+using LeavingTest = IngameTest;
 
 TEST_F(LeavingTest, QuitGoesToTheSceneOfOriginAndShowsTheAdOnlyOnTheWayToTheLobby) {
     struct Case {
@@ -162,7 +133,7 @@ TEST_F(LeavingTest, QuitGoesToTheSceneOfOriginAndShowsTheAdOnlyOnTheWayToTheLobb
                           Case{3, "weekly puzzles", false}, Case{4, "lobby", true},
                           Case{5, "create your own", false}, Case{9, "lobby", true}}) {
         SCOPED_TRACE(c.origin);
-        reached.clear();
+        leftTo.reached.clear();
         env->host().calls.clear();
         engine::RefPtr<engine::Scene> scene =
             play::createPuzzleScene("free_pack", 2, 4, false, c.origin);
@@ -173,16 +144,16 @@ TEST_F(LeavingTest, QuitGoesToTheSceneOfOriginAndShowsTheAdOnlyOnTheWayToTheLobb
         waitForLoad(*runtime, *game);
         ASSERT_TRUE(game->isReady());
 
-        tapNode(game->getMoreOptionsButton());
+        tapNode(game->getMenu()->getButton());
         tapMenuItem("quit");
-        ASSERT_EQ(reached.size(), 1u);
-        EXPECT_STREQ(reached[0].name, c.to);
-        EXPECT_EQ(runtime->director().getRunningScene(), reached[0].scene);
+        ASSERT_EQ(leftTo.reached.size(), 1u);
+        EXPECT_EQ(leftTo.reached[0].name, c.to);
+        EXPECT_EQ(runtime->director().getRunningScene(), leftTo.reached[0].scene);
         EXPECT_EQ(env->host().callsTo("showFullscreenAd").size(), c.ad ? 1u : 0u);
         // The unfinished puzzle was saved on the way out.
         EXPECT_TRUE(GameHelper::sharedHelper()->isPuzzleStateSaved("free_pack", 2));
         if (c.origin == 1) {
-            EXPECT_EQ(categoryAsked, "free_pack");
+            EXPECT_EQ(leftTo.category, "free_pack");
         }
     }
 }
@@ -202,13 +173,12 @@ TEST_F(LeavingTest, SolvedPuzzleFromTheActiveListReturnsToTheLobbyWhenNoneIsLeft
     ASSERT_TRUE(game->isSolved());
     ASSERT_EQ(MyCollection::sharedCollection()->getActivePuzzlesCount(), 0);
     runtime->pressBack();
-    ASSERT_EQ(reached.size(), 1u);
-    EXPECT_STREQ(reached[0].name, "lobby");
+    EXPECT_EQ(leftTo.names(), std::vector<std::string>{"lobby"});
     EXPECT_EQ(env->host().callsTo("showFullscreenAd").size(), 1u);
 }
 
-TEST_F(LeavingTest, WithoutAFactoryTheScenePopsItselfAsBefore) {
-    GameScene::setWeeklyPuzzlesSceneFactory(nullptr);
+TEST_F(LeavingTest, WithoutTheSceneOfOriginTheScenePopsItself) {
+    leftTo.remove(&Routes::weeklyPuzzles);
     engine::RefPtr<engine::Scene> under = engine::Scene::create();
     ASSERT_TRUE(runtime->director().runWithScene(under));
     runtime->step();
@@ -219,7 +189,7 @@ TEST_F(LeavingTest, WithoutAFactoryTheScenePopsItselfAsBefore) {
     ASSERT_TRUE(game->isReady());
     runtime->pressBack();
     runtime->step();
-    EXPECT_TRUE(reached.empty());
+    EXPECT_TRUE(leftTo.reached.empty());
     EXPECT_EQ(runtime->director().getRunningScene(), under.get());
 }
 
@@ -229,7 +199,6 @@ namespace {
 
 class OfferTest : public IngameTest {
   protected:
-    ~OfferTest() override { GameScene::setCategoryOfferHandlers(nullptr, nullptr); }
     void solve() {
         for (const auto& p : game->getAllPieces()) {
             if (p->getStorePiece()) putOnBoard(p.get(), p->getCorrectPosition());
@@ -242,39 +211,34 @@ class OfferTest : public IngameTest {
 TEST_F(OfferTest, WeeklyPuzzleOffersItsCategoryAfterTheStarsAndBackClosesTheOfferFirst) {
     std::vector<std::string> shown;
     int hidden = 0;
-    GameScene::setCategoryOfferHandlers(
-        [&shown](GameScene&, const std::string& id) { shown.push_back(id); },
-        [&hidden](GameScene&) { ++hidden; });
-    std::vector<int> leftTo;
-    GameScene::setLeaveHandler([&leftTo](int origin) { leftTo.push_back(origin); });
-
     start({.category = "puzzle_of_the_week", .index = 2});
+    game->getCategoryOffer().setDialog(
+        {[&shown](const std::string& id) { shown.push_back(id); }, [&hidden]() { ++hidden; }});
     const std::string category = Lobby::sharedLobby()->getPuzzleOfTheWeekId(2);
     ASSERT_FALSE(category.empty());
-    EXPECT_EQ(game->getOfferedCategory(), category);
+    EXPECT_EQ(game->getCategoryOffer().getCategory(), category);
     solve();
     ASSERT_TRUE(game->isSolved());
     EXPECT_TRUE(shown.empty());
     settle(4);
     EXPECT_EQ(shown, std::vector<std::string>{category});
-    EXPECT_TRUE(game->isOfferingCategory());
+    EXPECT_TRUE(game->getCategoryOffer().isShown());
 
     runtime->pressBack();
     EXPECT_EQ(hidden, 1);
-    EXPECT_FALSE(game->isOfferingCategory());
-    EXPECT_TRUE(leftTo.empty());
+    EXPECT_FALSE(game->getCategoryOffer().isShown());
+    EXPECT_TRUE(leftTo.reached.empty());
     runtime->pressBack();
-    EXPECT_EQ(leftTo, std::vector<int>{4});
-    GameScene::setLeaveHandler(nullptr);
+    EXPECT_EQ(leftTo.names(), std::vector<std::string>{"lobby"});
 }
 
 TEST_F(OfferTest, NoOfferOutsideTheWeeklyPuzzleOrForACollectedCategory) {
     start();
-    EXPECT_TRUE(game->getOfferedCategory().empty());
+    EXPECT_TRUE(game->getCategoryOffer().getCategory().empty());
     const std::string category = Lobby::sharedLobby()->getPuzzleOfTheWeekId(1);
     MyCollection::sharedCollection()->addNewCategory(category);
     start({.category = "puzzle_of_the_week", .index = 1});
-    EXPECT_TRUE(game->getOfferedCategory().empty());
+    EXPECT_TRUE(game->getCategoryOffer().getCategory().empty());
 }
 
 }  // namespace

@@ -16,43 +16,43 @@ namespace {
 TEST_F(IngameTest, PreviewOpensOnTheEyeAndClosesOnAnythingButThePicture) {
     start();
     EXPECT_FALSE(GameHelper::sharedHelper()->isEyeToolUsed());
-    tapNode(game->getPreviewButton());
-    ASSERT_TRUE(game->isPreviewShown());
-    EXPECT_EQ(game->getPreviewOverlay()->getOpacity(), 170);
-    EXPECT_EQ(game->getPreviewFrame()->getDisplayedOpacity(), 255);
-    EXPECT_TRUE(shows(game->getPreviewButton(), "eye_overstate.png"));
+    tapNode(game->getPreview()->getButton());
+    ASSERT_TRUE(game->getPreview()->isShown());
+    EXPECT_EQ(game->getPreview()->getOverlay()->getOpacity(), 170);
+    EXPECT_EQ(game->getPreview()->getFrame()->getDisplayedOpacity(), 255);
+    EXPECT_TRUE(shows(game->getPreview()->getButton(), "eye_overstate.png"));
     EXPECT_TRUE(GameHelper::sharedHelper()->isEyeToolUsed());
 
     // The picture itself keeps the preview up; the dark overlay around it closes it.
-    tapNode(game->getPreviewFrame());
-    EXPECT_TRUE(game->isPreviewShown());
+    tapNode(game->getPreview()->getFrame());
+    EXPECT_TRUE(game->getPreview()->isShown());
     clearAudio();
     runtime->tap({320, 1100});
     settle(0.2);
-    EXPECT_FALSE(game->isPreviewShown());
-    EXPECT_EQ(game->getPreviewOverlay()->getOpacity(), 0);
-    EXPECT_EQ(game->getPreviewFrame()->getDisplayedOpacity(), 0);
-    EXPECT_TRUE(shows(game->getPreviewButton(), "eye.png"));
+    EXPECT_FALSE(game->getPreview()->isShown());
+    EXPECT_EQ(game->getPreview()->getOverlay()->getOpacity(), 0);
+    EXPECT_EQ(game->getPreview()->getFrame()->getDisplayedOpacity(), 0);
+    EXPECT_TRUE(shows(game->getPreview()->getButton(), "eye.png"));
     EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"Jigsaw_Back_Transition"});
 
     // Hidden, the preview catches no touch: the bar's buttons work again.
-    tapNode(game->getPieceButton());
-    EXPECT_TRUE(game->isEdgeFilterOn());
+    tapNode(game->getTray()->getFilterButton());
+    EXPECT_TRUE(game->getTray()->isEdgeFilterOn());
 }
 
 TEST_F(IngameTest, ToggleShowsTheVolumeAndWritesAndActsOnEachTap) {
     start();
     MivoGame* mivo = MivoGame::sharedGame();
     ASSERT_EQ(mivo->getMusicVolume(), 0.5f);
-    tapNode(game->getMoreOptionsButton());
-    ASSERT_TRUE(game->isMoreOptionsShown());
-    EXPECT_TRUE(shows(game->getMusicToggle(), "sound_on.png"));
+    tapNode(game->getMenu()->getButton());
+    ASSERT_TRUE(game->getMenu()->isShown());
+    EXPECT_TRUE(shows(game->getMenu()->getMusicToggle(), "sound_on.png"));
 
     clearAudio();
     tapMenuItem("music");
     EXPECT_EQ(mivo->getMusicVolume(), 0);
     EXPECT_EQ(engine::SettingsStore::shared().getFloatForKey("music_volume", -1), 0);
-    EXPECT_TRUE(shows(game->getMusicToggle(), "sound_off.png"));
+    EXPECT_TRUE(shows(game->getMenu()->getMusicToggle(), "sound_off.png"));
     bool stopped = false;
     for (const engine::AudioCall& call : audioCalls())
         stopped = stopped || call.op == engine::AudioOp::StopMusic;
@@ -62,7 +62,7 @@ TEST_F(IngameTest, ToggleShowsTheVolumeAndWritesAndActsOnEachTap) {
     tapMenuItem("music");
     EXPECT_EQ(mivo->getMusicVolume(), 1);
     EXPECT_EQ(engine::SettingsStore::shared().getFloatForKey("music_volume", -1), 1);
-    EXPECT_TRUE(shows(game->getMusicToggle(), "sound_on.png"));
+    EXPECT_TRUE(shows(game->getMenu()->getMusicToggle(), "sound_on.png"));
     std::string started;
     for (const engine::AudioCall& call : audioCalls())
         if (call.op == engine::AudioOp::PlayMusic) started = call.file;
@@ -72,20 +72,20 @@ TEST_F(IngameTest, ToggleShowsTheVolumeAndWritesAndActsOnEachTap) {
     clearAudio();
     tapMenuItem("sound");
     EXPECT_EQ(mivo->getSoundVolume(), 0);
-    EXPECT_TRUE(shows(game->getSoundToggle(), "sound_off.png"));
+    EXPECT_TRUE(shows(game->getMenu()->getSoundToggle(), "sound_off.png"));
     tapMenuItem("sound");
     EXPECT_EQ(mivo->getSoundVolume(), 1);
     EXPECT_EQ(engine::SettingsStore::shared().getFloatForKey("sound_volume", -1), 1);
-    EXPECT_TRUE(shows(game->getSoundToggle(), "sound_on.png"));
+    EXPECT_TRUE(shows(game->getMenu()->getSoundToggle(), "sound_on.png"));
     EXPECT_EQ(effectsPlayed().back(), "Guess_ButtonClick");
-    EXPECT_TRUE(game->isMoreOptionsShown());
+    EXPECT_TRUE(game->getMenu()->isShown());
 
     // Reopened, the menu shows the volumes as they are now.
     tapMenuItem("close");
-    EXPECT_FALSE(game->isMoreOptionsShown());
+    EXPECT_FALSE(game->getMenu()->isShown());
     mivo->setSoundVolume(0);
-    tapNode(game->getMoreOptionsButton());
-    EXPECT_TRUE(shows(game->getSoundToggle(), "sound_off.png"));
+    tapNode(game->getMenu()->getButton());
+    EXPECT_TRUE(shows(game->getMenu()->getSoundToggle(), "sound_off.png"));
 }
 
 std::vector<int> edgesOf(const GameScene& scene) {
@@ -98,8 +98,8 @@ std::vector<int> edgesOf(const GameScene& scene) {
 
 TEST_F(IngameTest, RestartAsksTheHostAndCutsAnewOnlyOnAYes) {
     start({.pieces = 6});
-    tapNode(game->getPieceButton());
-    ASSERT_TRUE(game->isEdgeFilterOn());
+    tapNode(game->getTray()->getFilterButton());
+    ASSERT_TRUE(game->getTray()->isEdgeFilterOn());
     putOnBoard(piece(0), piece(0)->getCorrectPosition());
     game->placePieces(piece(0), false);
     settle();
@@ -111,7 +111,7 @@ TEST_F(IngameTest, RestartAsksTheHostAndCutsAnewOnlyOnAYes) {
     handleDialogAction(true);
     EXPECT_EQ(piece(1), first);
 
-    tapNode(game->getMoreOptionsButton());
+    tapNode(game->getMenu()->getButton());
     tapMenuItem("restart");
     const auto asked = env->host().callsTo("showConfirmDialog");
     ASSERT_EQ(asked.size(), 1u);
@@ -128,106 +128,99 @@ TEST_F(IngameTest, RestartAsksTheHostAndCutsAnewOnlyOnAYes) {
     tapMenuItem("restart");
     handleDialogAction(true);
     settle();
-    EXPECT_FALSE(game->isMoreOptionsShown());
+    EXPECT_FALSE(game->getMenu()->isShown());
     EXPECT_EQ(game->getPlacedCount(), 0);
     ASSERT_EQ(game->getAllPieces().size(), 36u);
     EXPECT_NE(edgesOf(*game), before);
     // The filter stays on: the tray holds every edge piece and nothing else.
-    EXPECT_TRUE(game->isEdgeFilterOn());
-    EXPECT_TRUE(game->isEdgeFilterUsable());
-    EXPECT_EQ(game->getTrayPieces().size(), 20u);
-    for (const auto& p : game->getTrayPieces())
+    EXPECT_TRUE(game->getTray()->isEdgeFilterOn());
+    EXPECT_TRUE(game->getTray()->isEdgeFilterUsable());
+    EXPECT_EQ(game->getTray()->getPieces().size(), 20u);
+    for (const auto& p : game->getTray()->getPieces())
         EXPECT_TRUE(p->isEdgePiece());
     for (const auto& p : game->getAllPieces())
         EXPECT_TRUE(p->getStorePiece());
     // The new cut plays: its pieces take touches.
-    tapNode(game->getPieceButton());
-    EXPECT_EQ(game->getTrayPieces().size(), 36u);
+    tapNode(game->getTray()->getFilterButton());
+    EXPECT_EQ(game->getTray()->getPieces().size(), 36u);
 }
 
 TEST_F(IngameTest, HelpOpensByItselfOnTheFirstGameOnlyAndPagesThrough) {
     engine::SettingsStore::shared().setBoolForKey("newbie", true);
     start();
-    ASSERT_TRUE(game->isHelpShown());
-    EXPECT_EQ(game->getHelpPage(), 1);
+    ASSERT_TRUE(game->getHelp()->isShown());
+    EXPECT_EQ(game->getHelp()->getPage(), 1);
     // The pages cover the bar: a tap turns the page instead of working the filter.
-    tapNode(game->getPieceButton());
-    EXPECT_EQ(game->getHelpPage(), 2);
-    EXPECT_FALSE(game->isEdgeFilterOn());
+    tapNode(game->getTray()->getFilterButton());
+    EXPECT_EQ(game->getHelp()->getPage(), 2);
+    EXPECT_FALSE(game->getTray()->isEdgeFilterOn());
     runtime->tap({320, 700});
     settle(0.2);
-    EXPECT_EQ(game->getHelpPage(), 3);
+    EXPECT_EQ(game->getHelp()->getPage(), 3);
     runtime->tap({320, 700});
     settle(0.2);
-    EXPECT_FALSE(game->isHelpShown());
-    EXPECT_EQ(game->getHelpPage(), 0);
+    EXPECT_FALSE(game->getHelp()->isShown());
+    EXPECT_EQ(game->getHelp()->getPage(), 0);
 
     start();
-    EXPECT_FALSE(game->isHelpShown());
+    EXPECT_FALSE(game->getHelp()->isShown());
     // From the menu, and the back key closes it.
-    tapNode(game->getMoreOptionsButton());
+    tapNode(game->getMenu()->getButton());
     tapMenuItem("help");
-    EXPECT_FALSE(game->isMoreOptionsShown());
-    EXPECT_EQ(game->getHelpPage(), 1);
+    EXPECT_FALSE(game->getMenu()->isShown());
+    EXPECT_EQ(game->getHelp()->getPage(), 1);
     runtime->pressBack();
-    EXPECT_FALSE(game->isHelpShown());
+    EXPECT_FALSE(game->getHelp()->isShown());
     EXPECT_TRUE(game->isReady());
 }
 
 TEST_F(IngameTest, BackKeyClosesWhatIsUpBeforeLeaving) {
-    std::vector<int> leftTo;
-    GameScene::setLeaveHandler([&leftTo](int origin) { leftTo.push_back(origin); });
     start();
-    tapNode(game->getPreviewButton());
+    tapNode(game->getPreview()->getButton());
     runtime->pressBack();
-    EXPECT_FALSE(game->isPreviewShown());
+    EXPECT_FALSE(game->getPreview()->isShown());
 
-    tapNode(game->getMoreOptionsButton());
+    tapNode(game->getMenu()->getButton());
     tapMenuItem("change_bg");
-    ASSERT_TRUE(game->isBgDialogShown());
-    EXPECT_FALSE(game->isMoreOptionsShown());
+    ASSERT_TRUE(game->getBackgroundChooser()->isShown());
+    EXPECT_FALSE(game->getMenu()->isShown());
     runtime->pressBack();
     settle(0.3);
-    EXPECT_FALSE(game->isBgDialogShown());
-    EXPECT_EQ(game->getDialogBox()->getScale(), 0);
+    EXPECT_FALSE(game->getBackgroundChooser()->isShown());
+    EXPECT_EQ(game->getBackgroundChooser()->getBox()->getScale(), 0);
 
-    tapNode(game->getMoreOptionsButton());
+    tapNode(game->getMenu()->getButton());
     runtime->pressBack();
-    EXPECT_FALSE(game->isMoreOptionsShown());
-    EXPECT_TRUE(leftTo.empty());
+    EXPECT_FALSE(game->getMenu()->isShown());
+    EXPECT_TRUE(leftTo.reached.empty());
 
     // Nothing is up: back leaves, with the puzzle saved.
     runtime->pressBack();
-    EXPECT_EQ(leftTo, std::vector<int>{4});
+    EXPECT_EQ(leftTo.names(), std::vector<std::string>{"lobby"});
     EXPECT_TRUE(GameHelper::sharedHelper()->isPuzzleStateSaved("free_pack", 1));
-    GameScene::setLeaveHandler(nullptr);
 }
 
 TEST_F(IngameTest, BackKeyDoesNothingWhileAPieceSnapsIntoPlace) {
-    std::vector<int> leftTo;
-    GameScene::setLeaveHandler([&leftTo](int origin) { leftTo.push_back(origin); });
     start();
-    tapNode(game->getMoreOptionsButton());
+    tapNode(game->getMenu()->getButton());
     tapMenuItem("close");
     putOnBoard(piece(0), piece(0)->getCorrectPosition());
     game->placePieces(piece(0), false);
     ASSERT_FALSE(game->isReady());
     runtime->pressBack();
-    EXPECT_TRUE(leftTo.empty());
+    EXPECT_TRUE(leftTo.reached.empty());
     settle();
     ASSERT_TRUE(game->isReady());
     runtime->pressBack();
-    EXPECT_EQ(leftTo, std::vector<int>{4});
-    GameScene::setLeaveHandler(nullptr);
+    EXPECT_EQ(leftTo.names(), std::vector<std::string>{"lobby"});
 }
 
 TEST_F(IngameTest, OnePeekKeepsTheNoPreviewAchievementAwayAlsoAfterResuming) {
-    GameScene::setLeaveHandler([](int) {});
     for (bool peek : {false, true}) {
         SCOPED_TRACE(peek);
         const int index = peek ? 2 : 1;
         start({.pieces = 8, .index = index});
-        if (peek) tapNode(game->getPreviewButton());
+        if (peek) tapNode(game->getPreview()->getButton());
         runtime->pressBack();
         runtime->pressBack();
         start({.pieces = 8, .index = index});
@@ -242,7 +235,6 @@ TEST_F(IngameTest, OnePeekKeepsTheNoPreviewAchievementAwayAlsoAfterResuming) {
         const std::vector<int> got = env->host().achievements();
         EXPECT_EQ(std::count(got.begin(), got.end(), 44), peek ? 0 : 1);
     }
-    GameScene::setLeaveHandler(nullptr);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "engine/platform/MessageBox.h"
 #include "game/play/GameHelper.h"
 #include "game/play/PlayEntry.h"
-#include "tests/game/play/PlayFixture.h"
+#include "tests/support/PlayFixture.h"
 
 using engine::Vec2;
 
@@ -35,8 +35,8 @@ TEST_F(PlayTest, CutsFourByFourIntoCornersSidesAndInnerPiecesWithMatchingNeighbo
     EXPECT_EQ(corners, 4);
     EXPECT_EQ(sides, 8);
     EXPECT_EQ(inner, 4);
-    EXPECT_EQ(game->getEdgePieces().size(), 12u);
-    EXPECT_EQ(game->getInnerPieces().size(), 4u);
+    EXPECT_EQ(game->getTray()->getEdgePieces().size(), 12u);
+    EXPECT_EQ(game->getTray()->getInnerPieces().size(), 4u);
 
     const float width = w(), d = GameHelper::sharedHelper()->getDesignOffset();
     for (int r = 0; r < 4; ++r)
@@ -246,8 +246,8 @@ TEST_F(PlayTest, SolvesAWholePuzzleByDraggingEveryPieceOutOfTheTray) {
     start();
     const std::size_t total = game->getAllPieces().size();
     for (std::size_t n = 0; n < total; ++n) {
-        ASSERT_FALSE(game->getTrayPieces().empty());
-        Piece* p = game->getTrayPieces().front().get();
+        ASSERT_FALSE(game->getTray()->getPieces().empty());
+        Piece* p = game->getTray()->getPieces().front().get();
         Vec2 finger = onScreen(p);
         runtime->touchDown(0, finger);
         runtime->step();
@@ -274,8 +274,6 @@ TEST_F(PlayTest, SolvesAWholePuzzleByDraggingEveryPieceOutOfTheTray) {
 }
 
 TEST_F(PlayTest, MissingPictureTellsThePlayerAndLeaves) {
-    int leftTo = 0;
-    GameScene::setLeaveHandler([&leftTo](int origin) { leftTo = origin; });
     engine::RefPtr<engine::Scene> scene;
     {
         // Index 99 has no file.
@@ -292,9 +290,8 @@ TEST_F(PlayTest, MissingPictureTellsThePlayerAndLeaves) {
     waitForLoad(*runtime, *layer);
     EXPECT_TRUE(layer->hasLoadFailed());
     EXPECT_FALSE(layer->isReady());
-    EXPECT_EQ(leftTo, GameScene::kFromLobby);
+    EXPECT_EQ(leftTo.names(), std::vector<std::string>{"lobby"});
     EXPECT_EQ(engine::recordedMessageBoxes().size(), 1u);
-    GameScene::setLeaveHandler(nullptr);
 }
 
 }  // namespace

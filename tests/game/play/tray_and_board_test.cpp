@@ -3,36 +3,36 @@
 
 #include <algorithm>
 
-#include "tests/game/play/PlayFixture.h"
+#include "tests/support/PlayFixture.h"
 
 using engine::Vec2;
 
 namespace {
 
 Vec2 trayPoint(GameScene* game, std::size_t i) {
-    const Piece* p = game->getTrayPieces().at(i).get();
-    return game->getTray()->convertToWorldSpace(p->getPosition());
+    const Piece* p = game->getTray()->getPieces().at(i).get();
+    return game->getTray()->getStrip()->convertToWorldSpace(p->getPosition());
 }
 
 TEST_F(PlayTest, TrayHoldsEveryPieceAndTheFilterShowsBorderPiecesOnly) {
     start();
-    EXPECT_EQ(game->getTrayPieces().size(), 16u);
-    EXPECT_FLOAT_EQ(game->getTrayScale(), 45 / w());
-    game->onPieceButtonClick();
-    EXPECT_TRUE(game->isEdgeFilterOn());
-    EXPECT_EQ(game->getTrayPieces().size(), 12u);
-    for (const auto& p : game->getTrayPieces())
+    EXPECT_EQ(game->getTray()->getPieces().size(), 16u);
+    EXPECT_FLOAT_EQ(game->getTray()->getPieceScale(), 45 / w());
+    game->getTray()->toggleEdgeFilter();
+    EXPECT_TRUE(game->getTray()->isEdgeFilterOn());
+    EXPECT_EQ(game->getTray()->getPieces().size(), 12u);
+    for (const auto& p : game->getTray()->getPieces())
         EXPECT_TRUE(p->isEdgePiece());
-    for (const auto& p : game->getInnerPieces())
+    for (const auto& p : game->getTray()->getInnerPieces())
         EXPECT_FALSE(p->isVisible());
-    game->onPieceButtonClick();
-    EXPECT_EQ(game->getTrayPieces().size(), 16u);
+    game->getTray()->toggleEdgeFilter();
+    EXPECT_EQ(game->getTray()->getPieces().size(), 16u);
 }
 
 TEST_F(PlayTest, ARiseOfThirtyOnePullsAPieceOutButTwentyThenSidewaysDoesNothing) {
     start();
-    const auto positions = game->getTrayPositions();
-    Piece* first = game->getTrayPieces().front().get();
+    const auto positions = game->getTray()->getPositions();
+    Piece* first = game->getTray()->getPieces().front().get();
     Vec2 finger = trayPoint(game, 0);
     runtime->touchDown(0, finger);
     runtime->step();
@@ -45,7 +45,7 @@ TEST_F(PlayTest, ARiseOfThirtyOnePullsAPieceOutButTwentyThenSidewaysDoesNothing)
     runtime->touchMove(0, finger);
     runtime->step();
     EXPECT_TRUE(first->getStorePiece());
-    EXPECT_EQ(game->getTrayPositions(), positions) << "neither scrolled nor pulled";
+    EXPECT_EQ(game->getTray()->getPositions(), positions) << "neither scrolled nor pulled";
     runtime->touchUp(0);
     runtime->step();
 
@@ -60,41 +60,42 @@ TEST_F(PlayTest, ARiseOfThirtyOnePullsAPieceOutButTwentyThenSidewaysDoesNothing)
     EXPECT_FALSE(first->getStorePiece());
     EXPECT_EQ(first->getParent(), game->getBoardFrame());
     EXPECT_EQ(first->getScale(), 1);
-    EXPECT_EQ(game->getTrayPieces().size(), 15u);
+    EXPECT_EQ(game->getTray()->getPieces().size(), 15u);
     runtime->touchUp(0);
     runtime->step();
 }
 
 TEST_F(PlayTest, ScrollingIsRefusedWholeAtEitherEnd) {
     start();
-    const auto start = game->getTrayPositions();
-    game->scrollStorePieces({5, 0});  // the first piece already starts at 15
-    EXPECT_EQ(game->getTrayPositions(), start);
+    const auto start = game->getTray()->getPositions();
+    game->getTray()->scroll({5, 0});  // the first piece already starts at 15
+    EXPECT_EQ(game->getTray()->getPositions(), start);
 
-    const Piece* last = game->getTrayPieces().back().get();
-    const float lastEnd = start.back() + last->getContentSize().width * game->getTrayScale() / 2;
+    const Piece* last = game->getTray()->getPieces().back().get();
+    const float lastEnd =
+        start.back() + last->getContentSize().width * game->getTray()->getPieceScale() / 2;
     const float room = lastEnd - 432;
-    game->scrollStorePieces({-(room + 1), 0});
-    EXPECT_EQ(game->getTrayPositions(), start);
-    game->scrollStorePieces({-room, 0});
-    EXPECT_NEAR(game->getTrayPositions().front(), start.front() - room, 1e-3);
+    game->getTray()->scroll({-(room + 1), 0});
+    EXPECT_EQ(game->getTray()->getPositions(), start);
+    game->getTray()->scroll({-room, 0});
+    EXPECT_NEAR(game->getTray()->getPositions().front(), start.front() - room, 1e-3);
 
     // A mostly sideways drag on the tray area scrolls the strip.
-    const float before = game->getTrayPositions().front();
-    const Vec2 at = game->getTrayArea()->convertToWorldSpace({300, 40});
+    const float before = game->getTray()->getPositions().front();
+    const Vec2 at = game->getTray()->getTouchArea()->convertToWorldSpace({300, 40});
     runtime->drag(at, at + Vec2(30, 0), 3);
-    EXPECT_NEAR(game->getTrayPositions().front(), before + 30, 1e-3);
+    EXPECT_NEAR(game->getTray()->getPositions().front(), before + 30, 1e-3);
 }
 
 TEST_F(PlayTest, PullingAPieceClosesTheGapFromTheRightInATenthOfASecond) {
     start();
-    const auto positions = game->getTrayPositions();
-    Piece* third = game->getTrayPieces()[2].get();
-    Piece* fourth = game->getTrayPieces()[3].get();
-    Piece* second = game->getTrayPieces()[1].get();
-    const float gap = 15 + third->getContentSize().width * game->getTrayScale();
-    game->removeAndAdjustPiecesOnStore(third);
-    EXPECT_NEAR(game->getTrayPositions()[2], positions[3] - gap, 1e-3);
+    const auto positions = game->getTray()->getPositions();
+    Piece* third = game->getTray()->getPieces()[2].get();
+    Piece* fourth = game->getTray()->getPieces()[3].get();
+    Piece* second = game->getTray()->getPieces()[1].get();
+    const float gap = 15 + third->getContentSize().width * game->getTray()->getPieceScale();
+    game->getTray()->remove(third);
+    EXPECT_NEAR(game->getTray()->getPositions()[2], positions[3] - gap, 1e-3);
     EXPECT_NEAR(fourth->getPositionX(), positions[3], 1e-3) << "moves over time";
     runtime->advance(0.05);
     EXPECT_LT(fourth->getPositionX(), positions[3] - 1);
@@ -106,14 +107,14 @@ TEST_F(PlayTest, PullingAPieceClosesTheGapFromTheRightInATenthOfASecond) {
 
 TEST_F(PlayTest, FilterRetiresWhenTheLastBorderPieceLeaves) {
     start();
-    game->onPieceButtonClick();
-    while (!game->getEdgePieces().empty())
-        game->removeAndAdjustPiecesOnStore(game->getEdgePieces().front().get());
-    EXPECT_FALSE(game->isEdgeFilterOn());
-    EXPECT_FALSE(game->isEdgeFilterUsable());
-    EXPECT_EQ(game->getTrayPieces().size(), 4u);
-    game->onPieceButtonClick();
-    EXPECT_FALSE(game->isEdgeFilterOn());
+    game->getTray()->toggleEdgeFilter();
+    while (!game->getTray()->getEdgePieces().empty())
+        game->getTray()->remove(game->getTray()->getEdgePieces().front().get());
+    EXPECT_FALSE(game->getTray()->isEdgeFilterOn());
+    EXPECT_FALSE(game->getTray()->isEdgeFilterUsable());
+    EXPECT_EQ(game->getTray()->getPieces().size(), 4u);
+    game->getTray()->toggleEdgeFilter();
+    EXPECT_FALSE(game->getTray()->isEdgeFilterOn());
 }
 
 TEST_F(PlayTest, PinchStopsAtTheScaleLimitsAndKeepsTheMiddleInPlace) {

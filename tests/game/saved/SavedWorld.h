@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/play/SavedPuzzleState.h"
-#include "tests/game/play/PlayFixture.h"
+#include "tests/support/PlayFixture.h"
 
 // An N x N cut whose sides match (flat on the border, knob against socket inside), with every
 // piece loose in the tray; angles by `angleOf(i)` when given.

@@ -17,11 +17,6 @@ namespace {
 
 class CompletionTest : public SavedSceneTest {
   protected:
-    CompletionTest() {
-        GameScene::setLeaveHandler([this](int origin) { leftTo.push_back(origin); });
-    }
-    ~CompletionTest() override { GameScene::setLeaveHandler(nullptr); }
-
     engine::SettingsStore& store() { return engine::SettingsStore::shared(); }
     // Solves the open puzzle and returns how many sounds had played before the card appeared.
     std::size_t solveAndCountSounds() {
@@ -38,8 +33,6 @@ class CompletionTest : public SavedSceneTest {
             scores.push_back(std::stoi(call.args.at(0)));
         return scores;
     }
-
-    std::vector<int> leftTo;
 };
 
 TEST_F(CompletionTest, ThirdStarFallsAtNineTenthsOfASecondWithItsSound) {
@@ -96,7 +89,7 @@ TEST_F(CompletionTest, SolvingClearsTheSavedFlagAndLeavingSavesNothing) {
     EXPECT_EQ(store().getIntegerForKey("active_puzzles_count"), 0);
     runtime->pressBack();
     runtime->step();
-    EXPECT_EQ(leftTo, std::vector<int>{4});
+    EXPECT_EQ(leftTo.names(), std::vector<std::string>{"lobby"});
     EXPECT_FALSE(GameHelper::sharedHelper()->isPuzzleStateSaved("free_pack", 1));
     EXPECT_EQ(store().getStringForKey("pieces_free_pack_1"), document);
     EXPECT_EQ(store().getIntegerForKey("active_puzzles_count"), 0);
@@ -116,7 +109,7 @@ TEST_F(CompletionTest, ContinueButtonLeavesOnceEvenWithTheBackKeyToo) {
     runtime->tap(button->convertToWorldSpace({size.width / 2, size.height / 2}));
     runtime->pressBack();
     runtime->step();
-    EXPECT_EQ(leftTo, std::vector<int>{4});
+    EXPECT_EQ(leftTo.names(), std::vector<std::string>{"lobby"});
 }
 
 TEST_F(CompletionTest, AchievementFortyFourNeedsMoreThanSevenPerSideAndNoPreview) {

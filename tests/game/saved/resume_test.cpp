@@ -15,16 +15,9 @@ namespace {
 
 class ResumeTest : public SavedSceneTest {
   protected:
-    ResumeTest() {
-        GameScene::setLeaveHandler([this](int origin) { leftTo.push_back(origin); });
-    }
-    ~ResumeTest() override { GameScene::setLeaveHandler(nullptr); }
-
     engine::SettingsStore& store() { return engine::SettingsStore::shared(); }
-    bool inTray(const Piece* p) const { return p->getParent() == game->getTray(); }
+    bool inTray(const Piece* p) const { return p->getParent() == game->getTray()->getStrip(); }
     bool onBoard(const Piece* p) const { return p->getParent() == game->getBoardFrame(); }
-
-    std::vector<int> leftTo;
 };
 
 TEST_F(ResumeTest, RoundTripKeepsLockedPiecesGroupsAndSendsLoosePiecesToTheTray) {
@@ -48,7 +41,7 @@ TEST_F(ResumeTest, RoundTripKeepsLockedPiecesGroupsAndSendsLoosePiecesToTheTray)
         edges.push_back({p->getEdgeLeft(), p->getEdgeTop(), p->getEdgeRight(), p->getEdgeBottom()});
 
     game->callBackScene();
-    EXPECT_EQ(leftTo, std::vector<int>{4});
+    EXPECT_EQ(leftTo.names(), std::vector<std::string>{"lobby"});
     EXPECT_TRUE(GameHelper::sharedHelper()->isPuzzleStateSaved("free_pack", 1));
     EXPECT_EQ(GameHelper::sharedHelper()->getSavedPercenatgePlaced("free_pack", 1), 6);
 
@@ -77,8 +70,8 @@ TEST_F(ResumeTest, RoundTripKeepsLockedPiecesGroupsAndSendsLoosePiecesToTheTray)
     EXPECT_TRUE(piece(10)->isConnectedPiece(piece(6)));
     EXPECT_TRUE(inTray(piece(15)));
     EXPECT_TRUE(piece(15)->getStorePiece());
-    EXPECT_EQ(game->getTrayPieces().size(), 12u);
-    EXPECT_FLOAT_EQ(game->getTrayScale(), 50 / w());
+    EXPECT_EQ(game->getTray()->getPieces().size(), 12u);
+    EXPECT_FLOAT_EQ(game->getTray()->getPieceScale(), 50 / w());
     // A resumed puzzle is no new start.
     EXPECT_TRUE(env->host().callsTo("trackPuzzleStartedEvent").empty());
 
@@ -120,8 +113,8 @@ TEST_F(ResumeTest, DamagedSavedStateStartsThePuzzleAfresh) {
     env->host().calls.clear();
     reopen({});
     ASSERT_EQ(game->getAllPieces().size(), 16u);
-    EXPECT_EQ(game->getTrayPieces().size(), 16u);
-    EXPECT_FLOAT_EQ(game->getTrayScale(), 45 / w());
+    EXPECT_EQ(game->getTray()->getPieces().size(), 16u);
+    EXPECT_FLOAT_EQ(game->getTray()->getPieceScale(), 45 / w());
     EXPECT_EQ(env->host().callsTo("trackPuzzleStartedEvent").size(), 1u);
 }
 
@@ -144,7 +137,7 @@ TEST_F(ResumeTest, GoingToTheBackgroundSavesAsLeavingWould) {
     app.applicationDidEnterBackground();
     app.applicationWillEnterForeground();
     EXPECT_TRUE(GameHelper::sharedHelper()->isPuzzleStateSaved("free_pack", 1));
-    EXPECT_TRUE(leftTo.empty());  // the game goes on
+    EXPECT_TRUE(leftTo.reached.empty());  // the game goes on
     EXPECT_EQ(store().getIntegerForKey("active_puzzles_count"), 1);
 
     // The process ends here; a new launch resumes the group where it lay.

@@ -8,8 +8,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/HeadlessRuntime.h"
+#include "game/app/Routes.h"
 #include "game/play/GameScene.h"
 #include "tests/support/GameTestEnvironment.h"
 
@@ -18,6 +20,32 @@ struct PuzzleChoice {
     bool rotation = false;
     std::string category = "free_pack";
     int index = 1;
+};
+
+// A routes table whose scenes of origin are empty scenes that note where the game went back to
+// ("puzzle select", "active puzzles", "weekly puzzles", "lobby", "create your own"); the table
+// in force before comes back when it goes.
+class RecordedRoutes {
+  public:
+    RecordedRoutes();
+    ~RecordedRoutes();
+    RecordedRoutes(const RecordedRoutes&) = delete;
+    RecordedRoutes& operator=(const RecordedRoutes&) = delete;
+
+    // Empties one entry, as a build without that scene would have it.
+    void remove(Routes::SceneMaker Routes::*entry);
+
+    struct Reached {
+        std::string name;
+        engine::Scene* scene;
+    };
+    std::vector<Reached> reached;
+    std::vector<std::string> names() const;
+    // The category the puzzle selection was asked for.
+    std::string category;
+
+  private:
+    Routes previous_;
 };
 
 // Steps frames until the scene has its picture (or gave up on it).
@@ -49,5 +77,7 @@ class PlayTest : public ::testing::Test {
 
     std::unique_ptr<GameTestEnvironment> env;
     std::unique_ptr<engine::HeadlessRuntime> runtime;
+    // Where leaving goes (a scene left with nowhere to go would pop the last scene).
+    RecordedRoutes leftTo;
     GameScene* game = nullptr;
 };

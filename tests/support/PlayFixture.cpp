@@ -1,4 +1,4 @@
-#include "tests/game/play/PlayFixture.h"
+#include "tests/support/PlayFixture.h"
 
 #include <chrono>
 #include <thread>
@@ -9,6 +9,43 @@
 #include "game/play/PlayEntry.h"
 
 using engine::Vec2;
+
+RecordedRoutes::RecordedRoutes() {
+    auto to = [this](const char* name) {
+        return [this, name]() {
+            engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+            reached.push_back({name, scene.get()});
+            return scene;
+        };
+    };
+    Routes table;
+    table.puzzleSelect = [this, to](const std::string& id) {
+        category = id;
+        return to("puzzle select")();
+    };
+    table.activePuzzles = to("active puzzles");
+    table.weeklyPuzzles = to("weekly puzzles");
+    table.lobby = to("lobby");
+    table.createYourOwn = to("create your own");
+    previous_ = installRoutes(std::move(table));
+}
+
+RecordedRoutes::~RecordedRoutes() {
+    installRoutes(std::move(previous_));
+}
+
+void RecordedRoutes::remove(Routes::SceneMaker Routes::*entry) {
+    Routes table = routes();
+    table.*entry = nullptr;
+    installRoutes(std::move(table));
+}
+
+std::vector<std::string> RecordedRoutes::names() const {
+    std::vector<std::string> all;
+    for (const Reached& r : reached)
+        all.push_back(r.name);
+    return all;
+}
 
 void waitForLoad(engine::HeadlessRuntime& runtime, const GameScene& scene) {
     // The picture decodes on a worker in real time while the virtual clock runs.
@@ -60,7 +97,7 @@ Vec2 PlayTest::onScreen(const Piece* p) const {
 
 void PlayTest::putOnBoard(Piece* p, Vec2 boardPoint) {
     engine::RefPtr<Piece> keep(p);
-    game->removeAndAdjustPiecesOnStore(p);
+    game->getTray()->remove(p);
     game->getBoardFrame()->addChild(keep, 1);
     p->setScale(1);
     p->setStorePiece(false);

@@ -1,17 +1,18 @@
-// The game scene's help screen: three dark pages, each pointing at one control of the bottom
-// bar, shown by itself on the first game ever and from the more-options menu.
+#include "game/play/HelpPages.h"
 
-#include "engine/platform/Director.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
 #include "game/app/MivoGame.h"
-#include "game/play/GameScene.h"
 #include "game/play/MenuParts.h"
+#include "game/play/TapListener.h"
 
 using engine::RefPtr;
 using engine::Vec2;
 
 namespace {
 
-constexpr int kHelpZ = 3;
 constexpr std::uint8_t kPageOpacity = 205;
 constexpr float kStencilAlphaThreshold = 0.05f;
 constexpr float kTextSize = 28;
@@ -49,11 +50,17 @@ constexpr HelpPage kPages[] = {
 
 }  // namespace
 
-void GameScene::buildHelpScreen() {
+RefPtr<HelpPages> HelpPages::create(const engine::Size& visible) {
+    RefPtr<HelpPages> help(new HelpPages());
+    return help->initPages(visible) ? help : nullptr;
+}
+
+bool HelpPages::initPages(const engine::Size& visible) {
+    if (!Node::init()) return false;
     for (std::size_t i = 0; i < std::size(kPages); ++i) {
         const HelpPage& page = kPages[i];
         RefPtr<engine::LayerColor> dark =
-            engine::LayerColor::create({0, 0, 0, kPageOpacity}, visible_.width, visible_.height);
+            engine::LayerColor::create({0, 0, 0, kPageOpacity}, visible.width, visible.height);
         RefPtr<engine::Node> root = dark;
         RefPtr<engine::Sprite> highlight =
             engine::Sprite::createWithSpriteFrameName(page.highlight);
@@ -63,7 +70,7 @@ void GameScene::buildHelpScreen() {
             RefPtr<engine::ClippingNode> clip = engine::ClippingNode::create(highlight);
             clip->setInverted(true);
             clip->setAlphaThreshold(kStencilAlphaThreshold);
-            clip->setContentSize(visible_);
+            clip->setContentSize(visible);
             clip->addChild(dark);
             root = clip;
         } else if (highlight) {
@@ -84,45 +91,46 @@ void GameScene::buildHelpScreen() {
             dark->addChild(text, 1);
         }
         root->setVisible(false);
-        addChild(root, kHelpZ);
-        helpPages_.push_back(root);
+        addChild(root);
+        pages_.push_back(root);
         const int number = int(i) + 1;
-        listenForTaps(
-            dark.get(), [this, number]() { return helpShown_ && getHelpPage() == number; },
-            [this, number](engine::Node*, engine::Touch*) { onHelpScreenTouchEvent(number); });
+        play::listenForTaps(
+            dark.get(), [this, number]() { return shown_ && getPage() == number; },
+            [this, number](engine::Node*, engine::Touch*) { onPageTapped(number); });
     }
+    return true;
 }
 
-engine::Node* GameScene::getHelpPageLayer(int page) const {
-    if (page < 1 || std::size_t(page) > helpPages_.size()) return nullptr;
-    return helpPages_[std::size_t(page - 1)].get();
+engine::Node* HelpPages::getPageLayer(int page) const {
+    if (page < 1 || std::size_t(page) > pages_.size()) return nullptr;
+    return pages_[std::size_t(page - 1)].get();
 }
 
-int GameScene::getHelpPage() const {
-    for (std::size_t i = 0; i < helpPages_.size(); ++i)
-        if (helpPages_[i]->isVisible()) return int(i) + 1;
+int HelpPages::getPage() const {
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        if (pages_[i]->isVisible()) return int(i) + 1;
     return 0;
 }
 
-void GameScene::showHelpPage(int page) {
-    for (std::size_t i = 0; i < helpPages_.size(); ++i)
-        helpPages_[i]->setVisible(int(i) + 1 == page);
+void HelpPages::showPage(int page) {
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        pages_[i]->setVisible(int(i) + 1 == page);
 }
 
-void GameScene::showHelpScreen() {
-    if (helpPages_.empty()) return;
-    showHelpPage(1);
-    helpShown_ = true;
+void HelpPages::show() {
+    if (pages_.empty()) return;
+    showPage(1);
+    shown_ = true;
 }
 
-void GameScene::hideHelpScreen() {
+void HelpPages::hide() {
     MivoGame::sharedGame()->playSound("Jigsaw_Back_Transition");
-    showHelpPage(0);
-    helpShown_ = false;
+    showPage(0);
+    shown_ = false;
 }
 
-void GameScene::onHelpScreenTouchEvent(int page) {
-    if (page >= int(helpPages_.size())) return hideHelpScreen();
+void HelpPages::onPageTapped(int page) {
+    if (page >= int(pages_.size())) return hide();
     MivoGame::sharedGame()->playSound("Guess_ButtonClick");
-    showHelpPage(page + 1);
+    showPage(page + 1);
 }

@@ -1,0 +1,31 @@
+#include "game/play/WeeklyCategoryOffer.h"
+
+#include "game/app/MivoGame.h"
+#include "game/catalogue/Lobby.h"
+#include "game/catalogue/MyCollection.h"
+#include "game/play/PlayCatalogue.h"
+
+void WeeklyCategoryOffer::prepare(const std::string& categoryId, int puzzleIndex) {
+    category_.clear();
+    const Lobby* lobby = Lobby::sharedLobby();
+    if (categoryId != play::kPuzzleOfTheWeekId || !lobby->getInternetAvailable()) return;
+    const std::string category = lobby->getPuzzleOfTheWeekId(puzzleIndex);
+    const MyCollection* collection = MyCollection::sharedCollection();
+    if (category.empty() || collection->isCategoryBundled(category) ||
+        collection->isCategoryPurchased(category))
+        return;
+    category_ = category;
+}
+
+void WeeklyCategoryOffer::show() {
+    if (!dialog_.show || category_.empty() || shown_) return;
+    MivoGame::sharedGame()->stopMusic();
+    shown_ = true;
+    dialog_.show(category_);
+}
+
+void WeeklyCategoryOffer::hide() {
+    if (!shown_) return;
+    shown_ = false;
+    if (dialog_.hide) dialog_.hide();
+}
