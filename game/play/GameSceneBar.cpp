@@ -38,6 +38,8 @@ void GameScene::addTouchEventsOnNode(engine::Node* node) {
     listener->onTouchEnded = [this, node](engine::Touch* touch, engine::Event*) {
         onTouchEndedOnNode(node, touch);
     };
+    // A cancelled press (the window lost focus, say) does nothing, but must not keep the lock.
+    listener->onTouchCancelled = [this](engine::Touch*, engine::Event*) { touchLock_ = false; };
     engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(
         listener, node);
 }

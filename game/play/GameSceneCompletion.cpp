@@ -15,6 +15,10 @@ namespace {
 constexpr int kNoPreviewMinMode = 7;
 constexpr int kNoPreviewAchievement = 44;
 
+// The weekly category offer follows the stars: 0.2 s plus 0.6 s a star after the card appears.
+constexpr float kOfferDelay = 0.2f;
+constexpr float kOfferDelayPerStar = 0.6f;
+
 struct StarRule {
     int gameMode;
     int withoutRotation;
@@ -67,13 +71,11 @@ void GameScene::showCongrats() {
     if (!congrats_) return callBackScene();
     congrats_->show();
     if (!offer_.getCategory().empty()) {
-        const int last = congrats_->getStarCount() - 1;
         scheduleOnce(
             [this](float) {
                 if (!leaving_) offer_.show();
             },
-            CompletionCard::starDropDelay(last) + CompletionCard::kStarFallDuration,
-            "categoryOffer");
+            kOfferDelay + kOfferDelayPerStar * float(congrats_->getStarCount()), "categoryOffer");
     }
 }
 

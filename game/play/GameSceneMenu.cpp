@@ -3,6 +3,7 @@
 
 #include "engine/platform/Director.h"
 #include "game/play/GameScene.h"
+#include "game/play/PlayCatalogue.h"
 
 using engine::RefPtr;
 
@@ -31,6 +32,11 @@ void GameScene::restartPuzzle() {
     touchLock_ = false;
     loadPieces();
     tray_->fill(tray_->isEdgeFilterOn());
+    // A new cut is a new start: corners first counts again, and the start is recorded with
+    // the clock of the fast-completion achievements restarted.
+    cornersFirst_ = true;
+    logPuzzleStarted();
+    play::setPuzzleStartedTime(categoryId_, puzzleIndex_);
     menu_->hide();
 }
 

@@ -197,7 +197,8 @@ void PieceTray::remove(Piece* piece) {
 
 // ---- pulling a piece out
 
-bool PieceTray::beginPull(Vec2) {
+bool PieceTray::beginPull(Vec2 world) {
+    if (!strip_->getClippingRegion().containsPoint(strip_->convertToNodeSpace(world))) return false;
     upwardDragSum_ = 0;
     detached_ = false;
     return true;

@@ -47,14 +47,18 @@ std::vector<std::string> RecordedRoutes::names() const {
     return all;
 }
 
-void waitForLoad(engine::HeadlessRuntime& runtime, const GameScene& scene) {
-    // The picture decodes on a worker in real time while the virtual clock runs.
+bool waitInRealTime(engine::HeadlessRuntime& runtime, const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!scene.isReady() && !scene.hasLoadFailed() &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
         runtime.step();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    return true;
+}
+
+void waitForLoad(engine::HeadlessRuntime& runtime, const GameScene& scene) {
+    waitInRealTime(runtime, [&scene] { return scene.isReady() || scene.hasLoadFailed(); });
 }
 
 PlayTest::PlayTest() {

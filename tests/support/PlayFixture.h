@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ class RecordedRoutes {
     Routes previous_;
 };
 
+// Steps frames until done() holds or 10 s of real time have passed (workers decode pictures and
+// fetch files in real time while the virtual clock runs); false on the time-out.
+bool waitInRealTime(engine::HeadlessRuntime& runtime, const std::function<bool()>& done);
 // Steps frames until the scene has its picture (or gave up on it).
 void waitForLoad(engine::HeadlessRuntime& runtime, const GameScene& scene);
 

@@ -1,7 +1,11 @@
 // The background chooser on the real game scene, and leaving the scene for its origin.
 
 #include "engine/platform/Director.h"
+#include "engine/io/SettingsStore.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/scene/Scene.h"
+#include "game/app/MivoGame.h"
+#include "game/catalogue/ContentServer.h"
 #include "game/catalogue/Lobby.h"
 #include "game/catalogue/MyCollection.h"
 #include "game/play/GameHelper.h"
@@ -230,6 +234,51 @@ TEST_F(OfferTest, WeeklyPuzzleOffersItsCategoryAfterTheStarsAndBackClosesTheOffe
     EXPECT_TRUE(leftTo.reached.empty());
     runtime->pressBack();
     EXPECT_EQ(leftTo.names(), std::vector<std::string>{"lobby"});
+}
+
+TEST_F(OfferTest, OfferComesAtTheCardsTimingAfterTheStarsAndOnlyOnline) {
+    struct Case {
+        const char* name;
+        int pieces;
+        bool online;
+        int stars;
+    };
+    // Offline last: it points the catalogue at a port where nothing listens.
+    const Case cases[] = {
+        {"one star", 4, true, 1}, {"three stars", 9, true, 3}, {"offline", 4, false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.online) {
+            ASSERT_TRUE(ContentServer::setBaseUrl("http://127.0.0.1:1/"));
+            MivoGame::sharedGame()->settings().setDoubleForKey("store_update_scheduled_time", 0);
+            env->relaunchServices();
+            Lobby::sharedLobby();
+            ASSERT_TRUE(
+                waitInRealTime(*runtime, [] { return !engine::recordedMessageBoxes().empty(); }));
+        }
+        ASSERT_TRUE(waitInRealTime(
+            *runtime, [&c] { return Lobby::sharedLobby()->getInternetAvailable() == c.online; }));
+        start({.pieces = c.pieces, .category = "puzzle_of_the_week", .index = 2});
+        std::vector<std::string> shown;
+        game->getCategoryOffer().setDialog(
+            {[&shown](const std::string& id) { shown.push_back(id); }, [] {}});
+        const std::string category = Lobby::sharedLobby()->getPuzzleOfTheWeekId(2);
+        ASSERT_FALSE(category.empty());
+        EXPECT_EQ(game->getCategoryOffer().getCategory(), c.online ? category : "");
+
+        for (const auto& p : game->getAllPieces()) {
+            if (p->getStorePiece()) putOnBoard(p.get(), p->getCorrectPosition());
+            game->placePieces(p.get(), false);
+        }
+        ASSERT_TRUE(runtime->runUntil([this] { return game->isSolved(); }, 1));
+        ASSERT_EQ(game->getCompletionCard()->getStarCount(), c.stars);
+        const double due = 0.2 + 0.6 * c.stars;
+        runtime->advance(due - 0.05);
+        EXPECT_TRUE(shown.empty());
+        runtime->advance(0.1);
+        EXPECT_EQ(shown,
+                  c.online ? std::vector<std::string>{category} : std::vector<std::string>{});
+    }
 }
 
 TEST_F(OfferTest, NoOfferOutsideTheWeeklyPuzzleOrForACollectedCategory) {

@@ -40,6 +40,51 @@ TEST_F(IngameTest, PreviewOpensOnTheEyeAndClosesOnAnythingButThePicture) {
     EXPECT_TRUE(game->getTray()->isEdgeFilterOn());
 }
 
+TEST_F(IngameTest, CancelledPressOnTheBarsButtonsDoesNothingAndLeavesNothingLocked) {
+    struct Case {
+        const char* name;
+        bool previewFirst;  // the press lands on the open preview's overlay
+        engine::Node* (*button)(GameScene&);
+        bool (*opened)(GameScene&);
+    };
+    const Case cases[] = {
+        {"eye", false, [](GameScene& g) -> engine::Node* { return g.getPreview()->getButton(); },
+         [](GameScene& g) { return g.getPreview()->isShown(); }},
+        {"more options", false,
+         [](GameScene& g) -> engine::Node* { return g.getMenu()->getButton(); },
+         [](GameScene& g) { return g.getMenu()->isShown(); }},
+        {"edge filter", false,
+         [](GameScene& g) -> engine::Node* { return g.getTray()->getFilterButton(); },
+         [](GameScene& g) { return g.getTray()->isEdgeFilterOn(); }},
+        {"preview overlay", true,
+         [](GameScene& g) -> engine::Node* { return g.getPreview()->getOverlay(); },
+         [](GameScene& g) { return !g.getPreview()->isShown(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        if (c.previewFirst) tapNode(game->getPreview()->getButton());
+        const engine::Node* button = c.button(*game);
+        ASSERT_TRUE(button);
+        const engine::Size size = button->getContentSize();
+        // The overlay's middle is the picture; press beside it.
+        const Vec2 at = c.previewFirst
+                            ? Vec2(320, 1100)
+                            : button->convertToWorldSpace({size.width / 2, size.height / 2});
+        runtime->touchDown(0, at);
+        runtime->step();
+        ASSERT_TRUE(game->isTouchLocked());
+        runtime->touchCancel(0);
+        settle(0.5);
+        EXPECT_FALSE(c.opened(*game));
+        EXPECT_FALSE(game->isTouchLocked());
+        // The next press works.
+        runtime->tap(at);
+        settle(0.5);
+        EXPECT_TRUE(c.opened(*game));
+    }
+}
+
 TEST_F(IngameTest, ToggleShowsTheVolumeAndWritesAndActsOnEachTap) {
     start();
     MivoGame* mivo = MivoGame::sharedGame();
@@ -143,6 +188,46 @@ TEST_F(IngameTest, RestartAsksTheHostAndCutsAnewOnlyOnAYes) {
     // The new cut plays: its pieces take touches.
     tapNode(game->getTray()->getFilterButton());
     EXPECT_EQ(game->getTray()->getPieces().size(), 36u);
+}
+
+TEST_F(IngameTest, RestartedPuzzleCountsAsStartedAfresh) {
+    // Before the restart the puzzle had lost corners first: resumed, or a side piece locked
+    // first. The new cut is a new start either way.
+    // The wall clock reads 1.7e9 + the runtime's time.
+    runtime->bindWallClock(1.7e9 + runtime->time());
+    for (bool resumed : {true, false}) {
+        SCOPED_TRACE(resumed ? "resumed" : "side piece first");
+        const int index = resumed ? 1 : 2;
+        start({.index = index});
+        putOnBoard(piece(1), piece(1)->getCorrectPosition());
+        game->placePieces(piece(1), false);
+        settle();
+        if (resumed) {
+            game->callBackScene();
+            settle(100);
+            start({.index = index});
+            ASSERT_EQ(game->getPlacedCount(), 1);
+        }
+        settle(50);
+        env->host().calls.clear();
+        tapNode(game->getMenu()->getButton());
+        tapMenuItem("restart");
+        handleDialogAction(true);
+        settle();
+        ASSERT_EQ(game->getPlacedCount(), 0);
+        EXPECT_EQ(env->host().callsTo("trackPuzzleStartedEvent").size(), 1u);
+        const std::string key = "puzzle_started_time_free_pack_" + std::to_string(index);
+        EXPECT_NEAR(engine::SettingsStore::shared().getDoubleForKey(key), 1.7e9 + runtime->time(),
+                    2);
+
+        for (int corner : {0, 3, 12, 15}) {
+            putOnBoard(piece(corner), piece(corner)->getCorrectPosition());
+            game->placePieces(piece(corner), false);
+            settle();
+        }
+        const std::vector<int> got = env->host().achievements();
+        EXPECT_EQ(std::count(got.begin(), got.end(), 16), 1);
+    }
 }
 
 TEST_F(IngameTest, HelpOpensByItselfOnTheFirstGameOnlyAndPagesThrough) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/HitTest.h"
 #include "tests/support/PlayFixture.h"
 
 using engine::Vec2;
@@ -63,6 +64,50 @@ TEST_F(PlayTest, ARiseOfThirtyOnePullsAPieceOutButTwentyThenSidewaysDoesNothing)
     EXPECT_EQ(game->getTray()->getPieces().size(), 15u);
     runtime->touchUp(0);
     runtime->step();
+}
+
+// A visible tray piece under the screen point, if any.
+Piece* trayPieceAt(GameScene* game, Vec2 at) {
+    for (const auto& p : game->getTray()->getPieces())
+        if (p->isVisible() && engine::containsWorldPoint(*p, at)) return p.get();
+    return nullptr;
+}
+
+TEST_F(PlayTest, OnlyPiecesInsideTheTraysWindowAnswerTouches) {
+    struct Case {
+        const char* where;
+        float scroll;   // the strip is scrolled by this first
+        float windowX;  // strip x of the touch: the window spans 0 to 447
+        bool pulls;
+    };
+    const Case cases[] = {
+        {"inside", 0, 200, true},
+        {"just right of the window", 0, 452, false},
+        {"just left of the window", -40, -4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        start();
+        game->getTray()->scroll({c.scroll, 0});
+        engine::Node* strip = game->getTray()->getStrip();
+        const Vec2 at = strip->convertToWorldSpace({c.windowX, 62});
+        Piece* under = trayPieceAt(game, at);
+        ASSERT_TRUE(under) << "a piece lies under the touch";
+        ASSERT_FALSE(engine::containsWorldPoint(*game->getTray()->getFilterButton(), at));
+        Vec2 finger = at;
+        runtime->touchDown(0, finger);
+        runtime->step();
+        for (int i = 0; i < 4; ++i) {
+            finger.y += 10;
+            runtime->touchMove(0, finger);
+            runtime->step();
+        }
+        runtime->touchUp(0);
+        runtime->step();
+        EXPECT_EQ(!under->getStorePiece(), c.pulls);
+        EXPECT_EQ(game->getTray()->getPieces().size(), c.pulls ? 15u : 16u);
+        EXPECT_FALSE(game->isTouchLocked());
+    }
 }
 
 TEST_F(PlayTest, ScrollingIsRefusedWholeAtEitherEnd) {
