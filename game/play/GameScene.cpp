@@ -134,7 +134,7 @@ bool GameScene::initGame() {
     if (!bottomBar_) return false;
     categoryId_ = GameHelper::sharedHelper()->getPuzzleCategoryId();
     puzzleIndex_ = GameHelper::sharedHelper()->getPuzzleIdx();
-    buildParts();
+    if (!buildParts()) return false;
     confirmListener_ = engine::Director::getInstance().getEventDispatcher().addCustomEventListener(
         CONFIRM_DIALOG_NOTIFICATION,
         [this](engine::EventCustom* event) { confirmDialogAction(event); });
@@ -188,9 +188,8 @@ void GameScene::buildBottomBar() {
     if (preview_->getButton()) bottomBar_->addChild(preview_->getButton());
 }
 
-void GameScene::buildParts() {
+bool GameScene::buildParts() {
     help_ = HelpPages::create(visible_);
-    addChild(help_, kHelpZ);
 
     MoreOptionsActions actions;
     actions.changeBackground = [this]() { chooser_->show(); };
@@ -204,9 +203,6 @@ void GameScene::buildParts() {
     };
     actions.quit = [this]() { callBackScene(); };
     menu_ = MoreOptionsMenu::create(visible_, std::move(actions));
-    addChild(menu_, kMenuZ);
-    addTouchEventsOnNode(menu_->getButton());
-
     chooser_ = BackgroundChooser::create(visible_, [this]() {
         if (!background_) return;
         const std::string path = engine::FileUtils::shared().fullPathForFilename(
@@ -215,12 +211,16 @@ void GameScene::buildParts() {
             path.empty() ? nullptr : engine::TextureCache::shared().addImage(path);
         if (texture) background_->setTexture(texture);
     });
+    if (!help_ || !menu_ || !chooser_) return false;
+    addChild(help_, kHelpZ);
+    addChild(menu_, kMenuZ);
     addChild(chooser_, kDialogZ);
-
     addChild(preview_, kPreviewZ);
+    addTouchEventsOnNode(menu_->getButton());
     addTouchEventsOnNode(preview_->getOverlay());
     addTouchEventsOnNode(preview_->getFrame());
     addTouchEventsOnNode(preview_->getCloseButton());
+    return true;
 }
 
 // ---- loading

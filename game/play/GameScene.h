@@ -106,7 +106,7 @@ class GameScene : public engine::Layer {
   private:
     void buildBoard();
     void buildBottomBar();
-    void buildParts();
+    bool buildParts();
     void pictureFailedToLoad();
 
     // touches on pieces
