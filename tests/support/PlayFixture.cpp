@@ -109,6 +109,17 @@ void PlayTest::putOnBoard(Piece* p, Vec2 boardPoint) {
     p->setPosition(boardPoint);
 }
 
+Vec2 PlayTest::pressAndRise(Vec2 at, int moves) {
+    runtime->touchDown(0, at);
+    runtime->step();
+    for (int i = 0; i < moves; ++i) {
+        at.y += 10;
+        runtime->touchMove(0, at);
+        runtime->step();
+    }
+    return at;
+}
+
 void PlayTest::tapPiece(const Piece* p) {
     const Vec2 at = onScreen(p);
     runtime->touchDown(0, at);

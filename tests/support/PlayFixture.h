@@ -69,6 +69,9 @@ class PlayTest : public ::testing::Test {
     engine::Vec2 onScreen(const Piece* piece) const;
     // Takes a piece out of the tray as a pull would, and puts its centre at boardPoint.
     void putOnBoard(Piece* piece, engine::Vec2 boardPoint);
+    // A finger down at `at` that then rises 10 units in each of `moves` moves (pulling a tray
+    // piece out takes a rise of more than 30); returns where the finger is, still down.
+    engine::Vec2 pressAndRise(engine::Vec2 at, int moves = 4);
     // A touch down and up on the piece without moving (a release without a drag).
     void tapPiece(const Piece* piece);
     // Drags the piece by `screenDelta` in a few moves.

@@ -248,14 +248,7 @@ TEST_F(PlayTest, SolvesAWholePuzzleByDraggingEveryPieceOutOfTheTray) {
     for (std::size_t n = 0; n < total; ++n) {
         ASSERT_FALSE(game->getTray()->getPieces().empty());
         Piece* p = game->getTray()->getPieces().front().get();
-        Vec2 finger = onScreen(p);
-        runtime->touchDown(0, finger);
-        runtime->step();
-        for (int i = 0; i < 4; ++i) {
-            finger.y += 10;
-            runtime->touchMove(0, finger);
-            runtime->step();
-        }
+        const Vec2 finger = pressAndRise(onScreen(p));
         ASSERT_FALSE(p->getStorePiece());
         // The piece keeps its offset from the finger; bring it over its place.
         const Vec2 offset = p->getPosition() - game->getBoardFrame()->convertToNodeSpace(finger);

@@ -94,14 +94,7 @@ TEST_F(PlayTest, OnlyPiecesInsideTheTraysWindowAnswerTouches) {
         Piece* under = trayPieceAt(game, at);
         ASSERT_TRUE(under) << "a piece lies under the touch";
         ASSERT_FALSE(engine::containsWorldPoint(*game->getTray()->getFilterButton(), at));
-        Vec2 finger = at;
-        runtime->touchDown(0, finger);
-        runtime->step();
-        for (int i = 0; i < 4; ++i) {
-            finger.y += 10;
-            runtime->touchMove(0, finger);
-            runtime->step();
-        }
+        pressAndRise(at);
         runtime->touchUp(0);
         runtime->step();
         EXPECT_EQ(!under->getStorePiece(), c.pulls);
