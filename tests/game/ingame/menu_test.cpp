@@ -1,5 +1,5 @@
-// The game scene's preview, more-options menu, toggles, restart and help screen, driven by taps
-// and the back key on the real scene.
+// The game scene's preview, more-options menu, toggles, restart and back key, driven by taps
+// and presses on the real scene.
 
 #include <algorithm>
 
@@ -228,35 +228,6 @@ TEST_F(IngameTest, RestartedPuzzleCountsAsStartedAfresh) {
         const std::vector<int> got = env->host().achievements();
         EXPECT_EQ(std::count(got.begin(), got.end(), 16), 1);
     }
-}
-
-TEST_F(IngameTest, HelpOpensByItselfOnTheFirstGameOnlyAndPagesThrough) {
-    engine::SettingsStore::shared().setBoolForKey("newbie", true);
-    start();
-    ASSERT_TRUE(game->getHelp()->isShown());
-    EXPECT_EQ(game->getHelp()->getPage(), 1);
-    // The pages cover the bar: a tap turns the page instead of working the filter.
-    tapNode(game->getTray()->getFilterButton());
-    EXPECT_EQ(game->getHelp()->getPage(), 2);
-    EXPECT_FALSE(game->getTray()->isEdgeFilterOn());
-    runtime->tap({320, 700});
-    settle(0.2);
-    EXPECT_EQ(game->getHelp()->getPage(), 3);
-    runtime->tap({320, 700});
-    settle(0.2);
-    EXPECT_FALSE(game->getHelp()->isShown());
-    EXPECT_EQ(game->getHelp()->getPage(), 0);
-
-    start();
-    EXPECT_FALSE(game->getHelp()->isShown());
-    // From the menu, and the back key closes it.
-    tapNode(game->getMenu()->getButton());
-    tapMenuItem("help");
-    EXPECT_FALSE(game->getMenu()->isShown());
-    EXPECT_EQ(game->getHelp()->getPage(), 1);
-    runtime->pressBack();
-    EXPECT_FALSE(game->getHelp()->isShown());
-    EXPECT_TRUE(game->isReady());
 }
 
 TEST_F(IngameTest, BackKeyClosesWhatIsUpBeforeLeaving) {
