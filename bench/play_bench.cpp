@@ -20,6 +20,7 @@
 #include "engine/render/TextureCache.h"
 #include "game/app/MivoGame.h"
 #include "game/play/GameScene.h"
+#include "game/play/GameSceneOrder.h"
 #include "game/play/PlayEntry.h"
 
 namespace {
@@ -51,7 +52,7 @@ void BM_DragGroupOfTenOverHundredPieces(benchmark::State& state) {
     for (int i = 99; i >= 0; --i) {
         engine::RefPtr<Piece> p = game->getAllPieces()[std::size_t(i)];
         game->getTray()->remove(p.get());
-        game->getBoardFrame()->addChild(p, 1);
+        game->getBoardFrame()->addChild(p, kLooseZ);
         p->setScale(1);
         p->setStorePiece(false);
         p->setVisible(true);

@@ -18,6 +18,7 @@
 #include "game/app/MivoGame.h"
 #include "game/play/GameHelper.h"
 #include "game/play/GameScene.h"
+#include "game/play/GameSceneOrder.h"
 #include "game/play/PlayEntry.h"
 #include "game/play/SavedPuzzleState.h"
 
@@ -36,7 +37,7 @@ struct World : GameBenchWorld {
         for (int i = 0; i < 50; ++i) {
             Piece* p = pieces[std::size_t(i)].get();
             game->getTray()->remove(p);
-            game->getBoardFrame()->addChild(engine::RefPtr<Piece>(p), 1);
+            game->getBoardFrame()->addChild(engine::RefPtr<Piece>(p), kLooseZ);
             p->setScale(1);
             p->setStorePiece(false);
             p->setVisible(true);

@@ -6,6 +6,7 @@
 #include "engine/base/Random.h"
 #include "game/app/MivoGame.h"
 #include "game/play/GameHelper.h"
+#include "game/play/GameSceneOrder.h"
 #include "game/play/PlayEntry.h"
 
 using engine::Vec2;
@@ -102,7 +103,7 @@ Vec2 PlayTest::onScreen(const Piece* p) const {
 void PlayTest::putOnBoard(Piece* p, Vec2 boardPoint) {
     engine::RefPtr<Piece> keep(p);
     game->getTray()->remove(p);
-    game->getBoardFrame()->addChild(keep, 1);
+    game->getBoardFrame()->addChild(keep, kLooseZ);
     p->setScale(1);
     p->setStorePiece(false);
     p->setVisible(true);
