@@ -56,8 +56,9 @@ bool MenuScene::initFrame(const TopBarParts& parts) {
 }
 
 void MenuScene::attachTopBarButtons() {
-    const ButtonTouch back([this](engine::Node&) { return ready_; },
-                           [this](engine::Node&) { goBack(); }, ButtonTouch::Feedback::BackButton);
+    const ButtonTouch back([this](engine::Node&) { return ready_ && !isLeavingScene(*this); },
+                           [this](engine::Node&) { goBackOnce(); },
+                           ButtonTouch::Feedback::BackButton);
     back.attach(topBar_->getBackButton());
     const ButtonTouch menu(nullptr, [this](engine::Node&) { onMenuButton(); });
     menu.attach(topBar_->getMenuButton());
@@ -70,6 +71,8 @@ void MenuScene::addBackKeyOverlay(DialogOverlay* overlay) {
 // ---- show and hide
 
 void MenuScene::onEnter() {
+    // In front again (or for the first time): it may leave once more.
+    clearLeavingScene(*this);
     topBar_->playEntrance();
     onBecameVisible();
 }
@@ -96,13 +99,20 @@ void MenuScene::listenWhileVisible(const std::string& eventName,
 // ---- keys and navigation
 
 void MenuScene::onBackKeyReleased() {
-    if (!ready_ || isSlideMenuOpen()) return;
+    if (!ready_ || isLeavingScene(*this) || isSlideMenuOpen()) return;
     for (DialogOverlay* overlay : backKeyOverlays_) {
         if (overlay->isShown()) {
             overlay->close();
             return;
         }
     }
+    goBackOnce();
+}
+
+// A finger already down on the back button still reaches the scene during its slide out, and
+// two key releases can come in one frame: with one scene beneath, a second pop would end the game.
+void MenuScene::goBackOnce() {
+    if (!ready_ || isLeavingScene(*this)) return;
     // Going back may drop the last reference to this scene.
     RefPtr<MenuScene> keep(this);
     goBack();

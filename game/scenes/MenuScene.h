@@ -41,8 +41,8 @@ class MenuScene : public engine::LayerColor {
 
     // Back navigation of a pushed scene: pops it, sliding the scene beneath in from the left.
     virtual void callBackScene();
-    // The back key's rule, one step per release: nothing while not ready or while the slide menu
-    // is open; else the first open overlay is closed; else the scene goes back.
+    // The back key's rule, one step per release: nothing while not ready, while leaving or while
+    // the slide menu is open; else the first open overlay is closed; else the scene goes back.
     void onBackKeyReleased();
 
     // Turns false when the scene is destroyed; asynchronous completions check it first.
@@ -90,6 +90,8 @@ class MenuScene : public engine::LayerColor {
 
   private:
     void attachTopBarButtons();
+    // The back button and the back key: once, and only while ready.
+    void goBackOnce();
 
     engine::Size visibleSize_;
     TopBar* topBar_ = nullptr;

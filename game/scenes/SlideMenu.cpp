@@ -455,10 +455,12 @@ int SlideMenu::runningSceneTag() {
 // advertisement; the store and the settings are pushed from the right. Nothing happens when the
 // scene is already running.
 void SlideMenu::openScene(const SceneFactory& factory, int sceneTag, bool backToLobby) {
-    if (runningSceneTag() == sceneTag) return;
+    if (runningSceneTag() == sceneTag || isLeavingScene(*this)) return;
     // A second tap while the first change waits would change the scene twice.
     if (getActionByTag(kSceneChangeActionTag)) return;
-    auto changeScene = [&factory, backToLobby] {
+    auto changeScene = [this, &factory, backToLobby] {
+        // The scene may have started to leave by another way meanwhile.
+        if (isLeavingScene(*this)) return;
         RefPtr<engine::Scene> scene = factory ? factory() : nullptr;
         if (!scene) return;
         if (backToLobby) {

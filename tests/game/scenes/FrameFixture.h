@@ -45,6 +45,8 @@ class TestMenuScene : public MenuScene {
 
     // What going back does (the frame's callBackScene() when empty).
     std::function<void()> backAction;
+    // What the menu button does besides counting.
+    std::function<void()> menuAction;
     bool slideMenuOpen = false;
     int goBackCalls = 0;
     int menuButtonCalls = 0;
@@ -56,7 +58,10 @@ class TestMenuScene : public MenuScene {
 
   protected:
     void goBack() override;
-    void onMenuButton() override { ++menuButtonCalls; }
+    void onMenuButton() override {
+        ++menuButtonCalls;
+        if (menuAction) menuAction();
+    }
     bool isSlideMenuOpen() const override { return slideMenuOpen; }
     void onBecameVisible() override;
 

@@ -393,6 +393,24 @@ TEST_F(SlideMenuTest, SceneRowsLeadToTheirScenesUnlessAlreadyThere) {
     }
 }
 
+// A row's scene change waits 0.2 s; a scene that has left by another way meanwhile opens nothing.
+TEST_F(SlideMenuTest, ARowWaitingWhileItsSceneLeavesOpensNothing) {
+    MenuHostScene* scene = start(960, PLATFORM_3_2, 5);
+    int made = 0;
+    SlideMenu::setStoreSceneFactory([&made] {
+        ++made;
+        return MenuHostScene::createScene(SCENE_TAG_STORE, nullptr);
+    });
+    openMenu(scene->menu);
+    runtime->tap(centreOf(scene->menu->getItemRow(SlideMenu::kTagStore)));
+    RefPtr<engine::Scene> parent = MenuHostScene::createScene(SCENE_TAG_LOBBY, nullptr);
+    ASSERT_TRUE(goBackTo(parent));
+    runtime->advance(1);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(runtime->director().getRunningScene(), parent.get());
+    EXPECT_EQ(runtime->director().getSceneCount(), 1u);
+}
+
 TEST_F(SlideMenuTest, TappingHomeTwiceChangesTheSceneOnce) {
     MenuHostScene* scene = start(960, PLATFORM_3_2, 5);
     int made = 0;
