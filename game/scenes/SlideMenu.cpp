@@ -259,6 +259,13 @@ SlideMenu::Row* SlideMenu::rowFor(int tag) {
 
 void SlideMenu::onEnter() {
     LayerColor::onEnter();
+    // Closed, with the panel and the dim where a closed menu has them: a scene change may have
+    // cut a slide short (a row tapped while the menu was still opening).
+    stopVisibleChange();
+    panel_->stopAllActions();
+    dim_->stopAllActions();
+    panel_->setPositionX(kPanelClosedX);
+    dim_->setOpacity(0);
     visible_ = false;
 }
 
@@ -270,7 +277,8 @@ void SlideMenu::showSlideMenu() {
 }
 
 void SlideMenu::hideSlideMenu(bool withSound) {
-    if (!visible_) return;
+    // Still sliding open counts as open: the visible flag only follows the slide.
+    if (!visible_ && pendingVisible_ != true) return;
     if (withSound) MivoGame::sharedGame()->playSound(kBackTransitionSound);
     slidePanel(kPanelClosedX, 0, kCloseSeconds);
     setVisibleAfter(false, kSettleSeconds);
@@ -286,11 +294,19 @@ void SlideMenu::slidePanel(float x, uint8_t dimOpacity, float seconds) {
 
 void SlideMenu::setVisibleAfter(bool visible, float delay) {
     stopActionByTag(kVisibleActionTag);
-    RefPtr<engine::Action> action =
-        engine::Sequence::create(engine::DelayTime::create(delay),
-                                 engine::CallFunc::create([this, visible] { visible_ = visible; }));
+    pendingVisible_ = visible;
+    RefPtr<engine::Action> action = engine::Sequence::create(
+        engine::DelayTime::create(delay), engine::CallFunc::create([this, visible] {
+            visible_ = visible;
+            pendingVisible_.reset();
+        }));
     action->setTag(kVisibleActionTag);
     runAction(action);
+}
+
+void SlideMenu::stopVisibleChange() {
+    stopActionByTag(kVisibleActionTag);
+    pendingVisible_.reset();
 }
 
 // ---- dragging the panel
@@ -313,7 +329,7 @@ void SlideMenu::onSlideMenuTouchMoved(engine::Touch* touch) {
     // The finger takes over from any slide still running, and the release decides the state.
     panel_->stopAllActions();
     dim_->stopAllActions();
-    stopActionByTag(kVisibleActionTag);
+    stopVisibleChange();
     dragMoved_ = true;
     dragOffset_ += touch->getDelta().x;
     if (visible_) {
@@ -357,7 +373,7 @@ void SlideMenu::onSlideMenuTouchEnded(engine::Touch* touch) {
 }
 
 void SlideMenu::settle(bool open, float seconds) {
-    stopActionByTag(kVisibleActionTag);
+    stopVisibleChange();
     visible_ = open;
     slidePanel(open ? kPanelOpenX : kPanelClosedX, open ? kDimOpenOpacity : 0, seconds);
 }

@@ -393,6 +393,50 @@ TEST_F(SlideMenuTest, SceneRowsLeadToTheirScenesUnlessAlreadyThere) {
     }
 }
 
+// The visible flag follows a slide 0.2 s late; a close asked for meanwhile, by the header or a
+// row that leads to a pushed scene, must still close, and the menu of a scene shown again is
+// closed wherever a cut-short slide left the panel.
+TEST_F(SlideMenuTest, ClosesInEveryPhaseOfItsSlideAndIsClosedOnReturn) {
+    struct Case {
+        double openedFor;
+        int row;
+    };
+    std::vector<Case> cases;
+    for (const double openedFor : {0.05, 0.15, 0.19, 0.4})
+        for (const int row : {SlideMenu::kTagHeader, SlideMenu::kTagStore, SlideMenu::kTagSettings})
+            cases.push_back({openedFor, row});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " after " << c.openedFor << " s");
+        MenuHostScene* scene = start(960, PLATFORM_3_2, 5);
+        RefPtr<engine::Scene> below = engine::Director::getInstance().getRunningScene();
+        const SlideMenu::SceneFactory pushed = [] {
+            return MenuHostScene::createScene(std::nullopt, nullptr);
+        };
+        SlideMenu::setStoreSceneFactory(pushed);
+        SlideMenu::setSettingsSceneFactory(pushed);
+        SlideMenu* menu = scene->menu;
+        menu->showSlideMenu();
+        runtime->advance(c.openedFor);
+        // Near the row's left end, which is on the screen in every phase of the slide.
+        engine::Node* element =
+            c.row == SlideMenu::kTagHeader ? menu->getPanelHeader() : menu->getItemRow(c.row);
+        runtime->tap(element->convertToWorldSpace({30, element->getContentSize().height / 2}));
+        runtime->advance(1);
+        if (c.row != SlideMenu::kTagHeader) {
+            ASSERT_EQ(runtime->director().getSceneCount(), 2u);
+            ASSERT_TRUE(goBackByPopping());
+            runtime->advance(1);
+            ASSERT_EQ(runtime->director().getRunningScene(), below.get());
+        }
+        EXPECT_FALSE(menu->isVisible());
+        expectPanel(menu, 640, 0);
+        // Closed for real: the back key reaches the scene.
+        runtime->pressBack();
+        EXPECT_EQ(scene->goBackCalls, 1);
+        runtime.reset();
+    }
+}
+
 // A row's scene change waits 0.2 s; a scene that has left by another way meanwhile opens nothing.
 TEST_F(SlideMenuTest, ARowWaitingWhileItsSceneLeavesOpensNothing) {
     MenuHostScene* scene = start(960, PLATFORM_3_2, 5);
