@@ -480,8 +480,10 @@ void SlideMenu::openScene(const SceneFactory& factory, int sceneTag, bool backTo
         RefPtr<engine::Scene> scene = factory ? factory() : nullptr;
         if (!scene) return;
         if (backToLobby) {
+            // The sound goes with the tap; the advertisement comes after it.
+            MivoGame::sharedGame()->playSound(kBackTransitionSound);
             PCShowFullscreenAd();
-            goBackTo(scene);
+            goBackTo(scene, TransitionSound::Silent);
         } else {
             goForward(scene, SceneChange::Push);
         }

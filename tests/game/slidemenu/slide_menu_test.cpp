@@ -437,6 +437,25 @@ TEST_F(SlideMenuTest, ClosesInEveryPhaseOfItsSlideAndIsClosedOnReturn) {
     }
 }
 
+// Home is a way back: its sound comes with the change, before the host shows its advertisement.
+TEST_F(SlideMenuTest, HomePlaysTheBackSoundBeforeTheAdvertisement) {
+    MenuHostScene* scene = start(960, PLATFORM_3_2, 5);
+    SlideMenu::setLobbySceneFactory(
+        [] { return MenuHostScene::createScene(SCENE_TAG_LOBBY, nullptr); });
+    std::vector<std::string> soundsBeforeAd;
+    env->host().onCall = [&](const HostCall& call) {
+        if (call.method == "showFullscreenAd") soundsBeforeAd = recordedEffectNames(false);
+    };
+    openMenu(scene->menu);
+    runtime->tap(centreOf(scene->menu->getItemRow(SlideMenu::kTagHome)));
+    runtime->advance(1);
+    env->host().onCall = nullptr;
+    EXPECT_EQ(soundsBeforeAd, std::vector<std::string>{"Jigsaw_Back_Transition"});
+    EXPECT_EQ(takeSounds(), std::vector<std::string>{"Jigsaw_Back_Transition"});
+    EXPECT_EQ(hostMethods(), std::vector<std::string>{"showFullscreenAd"});
+    EXPECT_EQ(runtime->director().getRunningScene()->getTag(), SCENE_TAG_LOBBY);
+}
+
 // A row's scene change waits 0.2 s; a scene that has left by another way meanwhile opens nothing.
 TEST_F(SlideMenuTest, ARowWaitingWhileItsSceneLeavesOpensNothing) {
     MenuHostScene* scene = start(960, PLATFORM_3_2, 5);
