@@ -1,10 +1,14 @@
 #include "game/scenes/MenuScene.h"
 
+#include <utility>
+
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Director.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/MivoGame.h"
+#include "game/bridge/HostAnswers.h"
+#include "game/bridge/HostCalls.h"
 #include "game/catalogue/Lobby.h"
 #include "game/scenes/ButtonTouch.h"
 #include "game/scenes/SceneNavigation.h"
@@ -74,6 +78,8 @@ void MenuScene::onEnter() {
     // In front again (or for the first time): it may leave once more.
     clearLeavingScene(*this);
     topBar_->playEntrance();
+    listenWhileVisible(CONFIRM_DIALOG_NOTIFICATION,
+                       [this](engine::EventCustom* event) { onHostAnswer(event); });
     onBecameVisible();
 }
 
@@ -86,6 +92,8 @@ void MenuScene::onExit() {
     for (const RefPtr<engine::EventListener>& listener : visibleListeners_)
         dispatcher().removeEventListener(listener.get());
     visibleListeners_.clear();
+    // An answer that comes after the scene left belongs to nothing on the screen.
+    onConfirmed_ = nullptr;
 }
 
 void MenuScene::listenWhileVisible(const std::string& eventName,
@@ -120,6 +128,23 @@ void MenuScene::goBackOnce() {
 
 void MenuScene::callBackScene() {
     goBackByPopping();
+}
+
+// ---- questions to the host
+
+void MenuScene::askHostToConfirm(const std::string& title, const std::string& message,
+                                 const std::string& yes, const std::string& no,
+                                 std::function<void()> confirmed) {
+    onConfirmed_ = confirmed ? std::move(confirmed) : [] {};
+    PCShowConfirmDialog(title, message, yes, no);
+}
+
+void MenuScene::onHostAnswer(const engine::EventCustom* event) {
+    if (!onConfirmed_) return;
+    std::function<void()> confirmed = std::exchange(onConfirmed_, nullptr);
+    if (!event || event->getUserInt() == 0 || isLeavingScene(*this)) return;
+    RefPtr<MenuScene> keep(this);
+    confirmed();
 }
 
 // ---- completions

@@ -480,7 +480,7 @@ void SlideMenu::openScene(const SceneFactory& factory, int sceneTag, bool backTo
         RefPtr<engine::Scene> scene = factory ? factory() : nullptr;
         if (!scene) return;
         if (backToLobby) {
-            // The sound goes with the tap; the advertisement comes after it.
+            // The sound first, then the advertisement, then the silent slide.
             MivoGame::sharedGame()->playSound(kBackTransitionSound);
             PCShowFullscreenAd();
             goBackTo(scene, TransitionSound::Silent);

@@ -41,6 +41,7 @@ class TestMenuScene : public MenuScene {
     DialogOverlay& dialog() { return dialog_; }
     DialogOverlay& secondOverlay() { return second_; }
     engine::Node* dialogButton() const { return dialogButton_; }
+    using MenuScene::askHostToConfirm;
     using MenuScene::loadTextureAsync;
 
     // What going back does (the frame's callBackScene() when empty).

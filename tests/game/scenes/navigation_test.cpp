@@ -1,6 +1,6 @@
 // Navigation on the real frame: a scene leaves once whatever mix of back button, back key and
 // forward paths asks it to; restarts and the download scene's opening leave one scene on the
-// stack.
+// stack; a scene acts only on the host's answer to its own question.
 
 #include <functional>
 #include <string>
@@ -11,6 +11,7 @@
 #include "game/app/MivoGame.h"
 #include "game/app/Platform.h"
 #include "game/app/Routes.h"
+#include "game/bridge/HostAnswers.h"
 #include "game/play/PlayEntry.h"
 #include "game/scenes/SceneNavigation.h"
 #include "tests/game/scenes/FrameFixture.h"
@@ -195,4 +196,59 @@ TEST_F(NavigationTest, RestartsAndTheDownloadSceneLeaveOneSceneOnTheStack) {
     EXPECT_FALSE(openDownloadScene("fjords", false));
     EXPECT_TRUE(takeSounds().empty());
     installRoutes(previous);
+}
+
+TEST_F(NavigationTest, ASceneActsOnlyOnTheAnswerToItsOwnQuestion) {
+    auto answer = [](bool confirmed) { handleDialogAction(confirmed); };
+    struct Case {
+        const char* what;
+        std::function<void()> between;
+        std::vector<bool> answers;
+        int confirmations;
+    };
+    const Case cases[] = {
+        {"asked and confirmed, once", nullptr, {true, true}, 1},
+        {"asked and declined: a later yes is someone else's", nullptr, {false, true}, 0},
+        {"a scene pushed over it meanwhile",
+         [this] {
+             ASSERT_TRUE(goForward(another(SCENE_TAG_SETTINGS), SceneChange::Push));
+             runtime->advance(1);
+         },
+         {true},
+         0},
+        {"back on the stage after a scene pushed over it",
+         [this] {
+             ASSERT_TRUE(goForward(another(SCENE_TAG_SETTINGS), SceneChange::Push));
+             runtime->advance(1);
+             ASSERT_TRUE(goBackByPopping());
+             runtime->advance(1);
+         },
+         {true},
+         0},
+        {"leaving when the answer comes",
+         [this] {
+             ASSERT_TRUE(goForward(another(SCENE_TAG_SETTINGS), SceneChange::Replace));
+             runtime->step();
+         },
+         {true},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestMenuScene* scene = run();
+        ASSERT_TRUE(scene);
+        int confirmations = 0;
+        // An answer before any question is nobody's.
+        answer(true);
+        env->host().calls.clear();
+        scene->askHostToConfirm("Please confirm", "Leave?", "Yes", "No", [&] { ++confirmations; });
+        EXPECT_EQ(env->host().calls,
+                  (std::vector<HostCall>{
+                      {"showConfirmDialog", {"Please confirm", "Leave?", "Yes", "No"}}}));
+        if (c.between) c.between();
+        for (const bool confirmed : c.answers)
+            answer(confirmed);
+        EXPECT_EQ(confirmations, c.confirmations);
+        restart();
+    }
 }
