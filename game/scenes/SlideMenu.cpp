@@ -278,7 +278,7 @@ void SlideMenu::showSlideMenu() {
 
 void SlideMenu::hideSlideMenu(bool withSound) {
     // Still sliding open counts as open: the visible flag only follows the slide.
-    if (!visible_ && pendingVisible_ != true) return;
+    if (!visible_ && !pendingVisible_.value_or(false)) return;
     if (withSound) MivoGame::sharedGame()->playSound(kBackTransitionSound);
     slidePanel(kPanelClosedX, 0, kCloseSeconds);
     setVisibleAfter(false, kSettleSeconds);
