@@ -61,19 +61,30 @@ engine::Node* addDialogSwipeArea(Node* box, float y) {
     return area.get();
 }
 
-Carousel::Carousel() : alive_(std::make_shared<bool>(true)) {}
+Carousel::Carousel() = default;
 
 Carousel::~Carousel() {
-    *alive_ = false;
+    stopClock();
+}
+
+void Carousel::stopClock() {
+    if (!clock_) return;
+    clock_->stopAllActions();
+    clock_->removeFromParent();
+    clock_ = nullptr;
 }
 
 bool Carousel::build(Node* parent, std::vector<RefPtr<Node>> items, const CarouselLayout& layout) {
     if (!parent || items.size() < kMinimumItems) return false;
     for (const RefPtr<Node>& node : items)
         if (!node) return false;
+    RefPtr<Node> clock = Node::create();
+    if (!clock) return false;
     clear();
     parent_ = parent;
     layout_ = layout;
+    clock_ = clock;
+    parent_->addChild(clock_);
     items_ = std::move(items);
     for (const RefPtr<Node>& node : items_) {
         node->setScale(0);
@@ -95,8 +106,7 @@ void Carousel::clear() {
     centre_ = 0;
     moving_ = false;
     // A pending end of slide belongs to the carousel that was.
-    *alive_ = false;
-    alive_ = std::make_shared<bool>(true);
+    stopClock();
 }
 
 Node* Carousel::getCentreItem() const {
@@ -168,14 +178,9 @@ void Carousel::slide(int direction) {
     entering->runAction(engine::ScaleTo::create(d, entry.scale));
 
     // Only the end of the latest slide clears the flag.
-    const unsigned generation = ++slideGeneration_;
-    std::weak_ptr<bool> alive = alive_;
-    parent_->runAction(engine::Sequence::create(
-        engine::DelayTime::create(d), engine::CallFunc::create([this, alive, generation] {
-            const std::shared_ptr<bool> living = alive.lock();
-            if (!living || !*living) return;
-            if (generation == slideGeneration_) moving_ = false;
-        })));
+    clock_->stopAllActions();
+    clock_->runAction(engine::Sequence::create(
+        engine::DelayTime::create(d), engine::CallFunc::create([this] { moving_ = false; })));
 }
 
 Carousel::Tap Carousel::tapAt(Vec2 pointInParent) {

@@ -7,7 +7,6 @@
 // Carousels move only in answer to touches. The slide operations do not look at the moving flag;
 // the touch handlers (swipe(), release(), tapAt()) do.
 #include <array>
-#include <memory>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -88,13 +87,15 @@ class Carousel {
     int wrap(int index) const;
     engine::Node* item(int offsetFromCentre) const;
     void slide(int direction);
+    void stopClock();
 
     std::vector<engine::RefPtr<engine::Node>> items_;
     engine::Node* parent_ = nullptr;
     CarouselLayout layout_{};
     int centre_ = 0;
     bool moving_ = false;
-    unsigned slideGeneration_ = 0;
-    // The delayed end of a slide runs on the parent; it must not reach a carousel that is gone.
-    std::shared_ptr<bool> alive_;
+    // The carousel's own node, an empty child of the parent, on which the delayed end of a slide
+    // runs: what the parent's owner does to the parent's actions (a dialog box stops them all to
+    // scale in or out) must not leave the carousel moving for good. Stopped with the carousel.
+    engine::RefPtr<engine::Node> clock_;
 };

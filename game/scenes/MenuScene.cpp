@@ -1,10 +1,14 @@
 #include "game/scenes/MenuScene.h"
 
+#include <utility>
+
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Director.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/MivoGame.h"
+#include "game/bridge/HostAnswers.h"
+#include "game/bridge/HostCalls.h"
 #include "game/catalogue/Lobby.h"
 #include "game/scenes/ButtonTouch.h"
 #include "game/scenes/SceneNavigation.h"
@@ -56,8 +60,9 @@ bool MenuScene::initFrame(const TopBarParts& parts) {
 }
 
 void MenuScene::attachTopBarButtons() {
-    const ButtonTouch back([this](engine::Node&) { return ready_; },
-                           [this](engine::Node&) { goBack(); }, ButtonTouch::Feedback::BackButton);
+    const ButtonTouch back([this](engine::Node&) { return ready_ && !isLeavingScene(*this); },
+                           [this](engine::Node&) { goBackOnce(); },
+                           ButtonTouch::Feedback::BackButton);
     back.attach(topBar_->getBackButton());
     const ButtonTouch menu(nullptr, [this](engine::Node&) { onMenuButton(); });
     menu.attach(topBar_->getMenuButton());
@@ -70,7 +75,11 @@ void MenuScene::addBackKeyOverlay(DialogOverlay* overlay) {
 // ---- show and hide
 
 void MenuScene::onEnter() {
+    // In front again (or for the first time): it may leave once more.
+    clearLeavingScene(*this);
     topBar_->playEntrance();
+    listenWhileVisible(CONFIRM_DIALOG_NOTIFICATION,
+                       [this](engine::EventCustom* event) { onHostAnswer(event); });
     onBecameVisible();
 }
 
@@ -83,6 +92,8 @@ void MenuScene::onExit() {
     for (const RefPtr<engine::EventListener>& listener : visibleListeners_)
         dispatcher().removeEventListener(listener.get());
     visibleListeners_.clear();
+    // An answer that comes after the scene left belongs to nothing on the screen.
+    onConfirmed_ = nullptr;
 }
 
 void MenuScene::listenWhileVisible(const std::string& eventName,
@@ -96,13 +107,20 @@ void MenuScene::listenWhileVisible(const std::string& eventName,
 // ---- keys and navigation
 
 void MenuScene::onBackKeyReleased() {
-    if (!ready_ || isSlideMenuOpen()) return;
+    if (!ready_ || isLeavingScene(*this) || isSlideMenuOpen()) return;
     for (DialogOverlay* overlay : backKeyOverlays_) {
         if (overlay->isShown()) {
             overlay->close();
             return;
         }
     }
+    goBackOnce();
+}
+
+// A finger already down on the back button still reaches the scene during its slide out, and
+// two key releases can come in one frame: with one scene beneath, a second pop would end the game.
+void MenuScene::goBackOnce() {
+    if (!ready_ || isLeavingScene(*this)) return;
     // Going back may drop the last reference to this scene.
     RefPtr<MenuScene> keep(this);
     goBack();
@@ -110,6 +128,23 @@ void MenuScene::onBackKeyReleased() {
 
 void MenuScene::callBackScene() {
     goBackByPopping();
+}
+
+// ---- questions to the host
+
+void MenuScene::askHostToConfirm(const std::string& title, const std::string& message,
+                                 const std::string& yes, const std::string& no,
+                                 std::function<void()> confirmed) {
+    onConfirmed_ = confirmed ? std::move(confirmed) : [] {};
+    PCShowConfirmDialog(title, message, yes, no);
+}
+
+void MenuScene::onHostAnswer(const engine::EventCustom* event) {
+    if (!onConfirmed_) return;
+    std::function<void()> confirmed = std::exchange(onConfirmed_, nullptr);
+    if (!event || event->getUserInt() == 0 || isLeavingScene(*this)) return;
+    RefPtr<MenuScene> keep(this);
+    confirmed();
 }
 
 // ---- completions

@@ -9,7 +9,8 @@
 // it overrides. Lifecycle as the frame sees it:
 //   becoming visible (onEnter):  top bar entrance; onBecameVisible() registers listeners;
 //   starting to leave:           top bar exit move;
-//   leaving the stage (onExit):  the listeners of listenWhileVisible() are removed;
+//   leaving the stage (onExit):  the listeners of listenWhileVisible() are removed, an
+//                                unanswered question to the host is forgotten;
 //   destroyed:                   alive marker cleared, loaded textures leave the texture cache.
 
 #include <functional>
@@ -41,8 +42,8 @@ class MenuScene : public engine::LayerColor {
 
     // Back navigation of a pushed scene: pops it, sliding the scene beneath in from the left.
     virtual void callBackScene();
-    // The back key's rule, one step per release: nothing while not ready or while the slide menu
-    // is open; else the first open overlay is closed; else the scene goes back.
+    // The back key's rule, one step per release: nothing while not ready, while leaving or while
+    // the slide menu is open; else the first open overlay is closed; else the scene goes back.
     void onBackKeyReleased();
 
     // Turns false when the scene is destroyed; asynchronous completions check it first.
@@ -71,6 +72,12 @@ class MenuScene : public engine::LayerColor {
 
     // An overlay that the back key closes, in the order the back key should look at them.
     void addBackKeyOverlay(DialogOverlay* overlay);
+    // Puts a question to the host's confirmation dialog (four localized texts). The host's answer
+    // names no asker, so `confirmed` runs only on the answer to this scene's own open question,
+    // while the scene is on the stage and not leaving; a later question replaces an open one.
+    void askHostToConfirm(const std::string& title, const std::string& message,
+                          const std::string& yes, const std::string& no,
+                          std::function<void()> confirmed);
     // A custom-event listener with fixed priority 1, removed when the scene leaves the stage.
     void listenWhileVisible(const std::string& eventName,
                             std::function<void(engine::EventCustom*)> callback);
@@ -90,6 +97,9 @@ class MenuScene : public engine::LayerColor {
 
   private:
     void attachTopBarButtons();
+    // The back button and the back key: once, and only while ready.
+    void goBackOnce();
+    void onHostAnswer(const engine::EventCustom* event);
 
     engine::Size visibleSize_;
     TopBar* topBar_ = nullptr;
@@ -98,4 +108,6 @@ class MenuScene : public engine::LayerColor {
     std::vector<engine::RefPtr<engine::Texture2D>> loadedTextures_;
     std::vector<DialogOverlay*> backKeyOverlays_;
     std::vector<engine::RefPtr<engine::EventListener>> visibleListeners_;
+    // The open question's action; empty when none is open.
+    std::function<void()> onConfirmed_;
 };

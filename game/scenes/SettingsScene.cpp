@@ -417,7 +417,8 @@ void SettingScene::onDialogTouchEvent(engine::Node& row) {
     if (!lobbyFactory()) return;
     RefPtr<engine::Scene> lobby = lobbyFactory()();
     if (!lobby) return;
-    // The menus restart at the lobby at once, every text built anew in the new language.
+    // The menus restart at the lobby at once, every text built anew in the new language; the
+    // scene the settings were pushed over goes too, or each change would leave one behind.
     game_->setSceneTransitionEnabled(false);
-    replaceSceneAtOnce(lobby);
+    restartAtOnce(lobby);
 }

@@ -259,6 +259,13 @@ SlideMenu::Row* SlideMenu::rowFor(int tag) {
 
 void SlideMenu::onEnter() {
     LayerColor::onEnter();
+    // Closed, with the panel and the dim where a closed menu has them: a scene change may have
+    // cut a slide short (a row tapped while the menu was still opening).
+    stopVisibleChange();
+    panel_->stopAllActions();
+    dim_->stopAllActions();
+    panel_->setPositionX(kPanelClosedX);
+    dim_->setOpacity(0);
     visible_ = false;
 }
 
@@ -270,7 +277,8 @@ void SlideMenu::showSlideMenu() {
 }
 
 void SlideMenu::hideSlideMenu(bool withSound) {
-    if (!visible_) return;
+    // Still sliding open counts as open: the visible flag only follows the slide.
+    if (!visible_ && !pendingVisible_.value_or(false)) return;
     if (withSound) MivoGame::sharedGame()->playSound(kBackTransitionSound);
     slidePanel(kPanelClosedX, 0, kCloseSeconds);
     setVisibleAfter(false, kSettleSeconds);
@@ -286,11 +294,19 @@ void SlideMenu::slidePanel(float x, uint8_t dimOpacity, float seconds) {
 
 void SlideMenu::setVisibleAfter(bool visible, float delay) {
     stopActionByTag(kVisibleActionTag);
-    RefPtr<engine::Action> action =
-        engine::Sequence::create(engine::DelayTime::create(delay),
-                                 engine::CallFunc::create([this, visible] { visible_ = visible; }));
+    pendingVisible_ = visible;
+    RefPtr<engine::Action> action = engine::Sequence::create(
+        engine::DelayTime::create(delay), engine::CallFunc::create([this, visible] {
+            visible_ = visible;
+            pendingVisible_.reset();
+        }));
     action->setTag(kVisibleActionTag);
     runAction(action);
+}
+
+void SlideMenu::stopVisibleChange() {
+    stopActionByTag(kVisibleActionTag);
+    pendingVisible_.reset();
 }
 
 // ---- dragging the panel
@@ -313,7 +329,7 @@ void SlideMenu::onSlideMenuTouchMoved(engine::Touch* touch) {
     // The finger takes over from any slide still running, and the release decides the state.
     panel_->stopAllActions();
     dim_->stopAllActions();
-    stopActionByTag(kVisibleActionTag);
+    stopVisibleChange();
     dragMoved_ = true;
     dragOffset_ += touch->getDelta().x;
     if (visible_) {
@@ -357,7 +373,7 @@ void SlideMenu::onSlideMenuTouchEnded(engine::Touch* touch) {
 }
 
 void SlideMenu::settle(bool open, float seconds) {
-    stopActionByTag(kVisibleActionTag);
+    stopVisibleChange();
     visible_ = open;
     slidePanel(open ? kPanelOpenX : kPanelClosedX, open ? kDimOpenOpacity : 0, seconds);
 }
@@ -455,15 +471,19 @@ int SlideMenu::runningSceneTag() {
 // advertisement; the store and the settings are pushed from the right. Nothing happens when the
 // scene is already running.
 void SlideMenu::openScene(const SceneFactory& factory, int sceneTag, bool backToLobby) {
-    if (runningSceneTag() == sceneTag) return;
+    if (runningSceneTag() == sceneTag || isLeavingScene(*this)) return;
     // A second tap while the first change waits would change the scene twice.
     if (getActionByTag(kSceneChangeActionTag)) return;
-    auto changeScene = [&factory, backToLobby] {
+    auto changeScene = [this, &factory, backToLobby] {
+        // The scene may have started to leave by another way meanwhile.
+        if (isLeavingScene(*this)) return;
         RefPtr<engine::Scene> scene = factory ? factory() : nullptr;
         if (!scene) return;
         if (backToLobby) {
+            // The sound first, then the advertisement, then the silent slide.
+            MivoGame::sharedGame()->playSound(kBackTransitionSound);
             PCShowFullscreenAd();
-            goBackTo(scene);
+            goBackTo(scene, TransitionSound::Silent);
         } else {
             goForward(scene, SceneChange::Push);
         }

@@ -125,6 +125,8 @@ class SlideMenu : public engine::LayerColor {
     // The panel and the dim move together; `visibleAfter` is set once `delay` has passed.
     void slidePanel(float x, uint8_t dimOpacity, float seconds);
     void setVisibleAfter(bool visible, float delay);
+    // Drops a visible flag still waiting to follow a slide.
+    void stopVisibleChange();
     void setPressedColours(int tag, bool pressed);
     void openScene(const SceneFactory& factory, int sceneTag, bool backToLobby);
     static int runningSceneTag();
@@ -138,6 +140,8 @@ class SlideMenu : public engine::LayerColor {
     int pressedItemTag_ = engine::Node::kInvalidTag;
     bool enabled_ = true;
     bool visible_ = false;
+    // What the visible flag becomes when the running show or hide has settled.
+    std::optional<bool> pendingVisible_;
     bool dragEnabled_ = true;
     float dragOffset_ = 0;
     bool dragMoved_ = false;

@@ -4,6 +4,7 @@
 
 void RecordingHost::record(std::string method, std::vector<std::string> args) {
     calls.push_back({std::move(method), std::move(args)});
+    if (onCall) onCall(calls.back());
 }
 
 std::vector<HostCall> RecordingHost::callsTo(const std::string& method) const {

@@ -2,6 +2,7 @@
 
 // A host that records every call, for tests of the game logic. Answers are set by the test.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ class RecordingHost final : public Host {
     std::optional<std::string> language = std::string("en");
 
     std::vector<HostCall> calls;
+    // Called with each call as it is recorded (to see what else had happened by then).
+    std::function<void(const HostCall&)> onCall;
 
     // Calls of one method, in order.
     std::vector<HostCall> callsTo(const std::string& method) const;

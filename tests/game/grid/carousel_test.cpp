@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/base/Clock.h"
 #include "engine/event/Event.h"
@@ -12,6 +13,7 @@
 #include "game/catalogue/Lobby.h"
 #include "game/catalogue/StoreIcon.h"
 #include "game/scenes/CarouselData.h"
+#include "game/scenes/DialogOverlay.h"
 #include "tests/game/grid/GridWorld.h"
 
 using engine::Node;
@@ -311,6 +313,44 @@ TEST_F(GridTest, DialogCarouselReleaseRule) {
     std::vector<RefPtr<Node>> holed = pictures;
     holed[3] = nullptr;
     EXPECT_FALSE(small.build(box.get(), holed, dialogCarouselLayout(450)));
+}
+
+// The dialog box stops all its own actions to pop up or close; a slide's end must outlive that.
+TEST_F(GridTest, DialogCarouselSlideEndsWhateverTheBoxDoes) {
+    struct Case {
+        const char* what;
+        std::function<void(DialogOverlay&)> midSlide;
+    };
+    const Case cases[] = {
+        {"shown again", [](DialogOverlay& dialog) { dialog.show(1); }},
+        {"hidden", [](DialogOverlay& dialog) { dialog.hide(true); }},
+        {"hidden at once and shown",
+         [](DialogOverlay& dialog) {
+             dialog.hide(false);
+             dialog.show(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GridTestScene* scene = run();
+        ASSERT_TRUE(scene);
+        DialogOverlay dialog;
+        ASSERT_TRUE(dialog.build(scene, {kW, kH}, {}, [] { return true; }));
+        std::vector<RefPtr<Node>> pictures;
+        for (int i = 0; i < 5; ++i)
+            pictures.push_back(engine::Sprite::create("puzzles/place_holder.png"));
+        Carousel carousel;
+        ASSERT_TRUE(carousel.build(dialog.getBox(), pictures, dialogCarouselLayout(450)));
+        dialog.show(1);
+        runtime->advance(0.3);
+        carousel.moveCarouselToLeft();
+        runtime->advance(0.1);
+        c.midSlide(dialog);
+        runtime->advance(0.4);
+        EXPECT_FALSE(carousel.isMoving());
+        // And the next swipe is taken.
+        EXPECT_EQ(carousel.release(300, {250, 450}), Carousel::Tap::SlidLeft);
+    }
 }
 
 TEST(CarouselData, AnnouncementIsReadIntoItsOwnCopy) {

@@ -41,10 +41,13 @@ class TestMenuScene : public MenuScene {
     DialogOverlay& dialog() { return dialog_; }
     DialogOverlay& secondOverlay() { return second_; }
     engine::Node* dialogButton() const { return dialogButton_; }
+    using MenuScene::askHostToConfirm;
     using MenuScene::loadTextureAsync;
 
     // What going back does (the frame's callBackScene() when empty).
     std::function<void()> backAction;
+    // What the menu button does besides counting.
+    std::function<void()> menuAction;
     bool slideMenuOpen = false;
     int goBackCalls = 0;
     int menuButtonCalls = 0;
@@ -56,7 +59,10 @@ class TestMenuScene : public MenuScene {
 
   protected:
     void goBack() override;
-    void onMenuButton() override { ++menuButtonCalls; }
+    void onMenuButton() override {
+        ++menuButtonCalls;
+        if (menuAction) menuAction();
+    }
     bool isSlideMenuOpen() const override { return slideMenuOpen; }
     void onBecameVisible() override;
 

@@ -358,6 +358,36 @@ TEST_F(SettingsSceneTest, ChoosingRussianSwitchesTextsAndFontAndRestartsAtTheLob
     EXPECT_EQ(engine::Director::getInstance().getRunningScene(), lobby.get());
 }
 
+// Each change of language restarts the menus at a new lobby as the only scene: the scene the
+// settings were pushed over goes too, however many times the language changes.
+TEST_F(SettingsSceneTest, LanguageChangesLeaveOnlyTheNewLobby) {
+    SettingScene* scene = open();
+    ASSERT_TRUE(scene);
+    RefPtr<engine::Scene> lobby;
+    SettingScene::setLobbySceneFactory([&lobby] {
+        lobby = BaseScene::createScene();
+        return lobby;
+    });
+    engine::Director& director = engine::Director::getInstance();
+    for (const int language : {kRussian, 2, 0}) {
+        SCOPED_TRACE(language);
+        openDialog(scene);
+        runtime->tap(centreOf(scene->getLanguageRow(language)));
+        runtime->advance(0.5);
+        ASSERT_TRUE(lobby);
+        EXPECT_EQ(director.getRunningScene(), lobby.get());
+        EXPECT_EQ(director.getSceneCount(), 1u);
+        // The settings again, pushed over the new lobby.
+        RefPtr<SettingScene> layer = SettingScene::create();
+        ASSERT_TRUE(layer);
+        settingsScene = wrapInScene(layer, SCENE_TAG_SETTINGS);
+        ASSERT_TRUE(goForward(settingsScene, SceneChange::Push));
+        runtime->advance(0.5);
+        ASSERT_EQ(director.getSceneCount(), 2u);
+        scene = layer.get();
+    }
+}
+
 TEST_F(SettingsSceneTest, RadioFramesFollowTheChoiceWithoutALobby) {
     SettingScene* scene = open();
     ASSERT_TRUE(scene);

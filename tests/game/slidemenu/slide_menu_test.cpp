@@ -393,6 +393,87 @@ TEST_F(SlideMenuTest, SceneRowsLeadToTheirScenesUnlessAlreadyThere) {
     }
 }
 
+// The visible flag follows a slide 0.2 s late; a close asked for meanwhile, by the header or a
+// row that leads to a pushed scene, must still close, and the menu of a scene shown again is
+// closed wherever a cut-short slide left the panel.
+TEST_F(SlideMenuTest, ClosesInEveryPhaseOfItsSlideAndIsClosedOnReturn) {
+    struct Case {
+        double openedFor;
+        int row;
+    };
+    std::vector<Case> cases;
+    for (const double openedFor : {0.05, 0.15, 0.19, 0.4})
+        for (const int row : {SlideMenu::kTagHeader, SlideMenu::kTagStore, SlideMenu::kTagSettings})
+            cases.push_back({openedFor, row});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " after " << c.openedFor << " s");
+        MenuHostScene* scene = start(960, PLATFORM_3_2, 5);
+        RefPtr<engine::Scene> below = engine::Director::getInstance().getRunningScene();
+        const SlideMenu::SceneFactory pushed = [] {
+            return MenuHostScene::createScene(std::nullopt, nullptr);
+        };
+        SlideMenu::setStoreSceneFactory(pushed);
+        SlideMenu::setSettingsSceneFactory(pushed);
+        SlideMenu* menu = scene->menu;
+        menu->showSlideMenu();
+        runtime->advance(c.openedFor);
+        // Near the row's left end, which is on the screen in every phase of the slide.
+        engine::Node* element =
+            c.row == SlideMenu::kTagHeader ? menu->getPanelHeader() : menu->getItemRow(c.row);
+        runtime->tap(element->convertToWorldSpace({30, element->getContentSize().height / 2}));
+        runtime->advance(1);
+        if (c.row != SlideMenu::kTagHeader) {
+            ASSERT_EQ(runtime->director().getSceneCount(), 2u);
+            ASSERT_TRUE(goBackByPopping());
+            runtime->advance(1);
+            ASSERT_EQ(runtime->director().getRunningScene(), below.get());
+        }
+        EXPECT_FALSE(menu->isVisible());
+        expectPanel(menu, 640, 0);
+        // Closed for real: the back key reaches the scene.
+        runtime->pressBack();
+        EXPECT_EQ(scene->goBackCalls, 1);
+        runtime.reset();
+    }
+}
+
+// Home is a way back: its sound comes with the change, before the host shows its advertisement.
+TEST_F(SlideMenuTest, HomePlaysTheBackSoundBeforeTheAdvertisement) {
+    MenuHostScene* scene = start(960, PLATFORM_3_2, 5);
+    SlideMenu::setLobbySceneFactory(
+        [] { return MenuHostScene::createScene(SCENE_TAG_LOBBY, nullptr); });
+    std::vector<std::string> soundsBeforeAd;
+    env->host().onCall = [&](const HostCall& call) {
+        if (call.method == "showFullscreenAd") soundsBeforeAd = recordedEffectNames(false);
+    };
+    openMenu(scene->menu);
+    runtime->tap(centreOf(scene->menu->getItemRow(SlideMenu::kTagHome)));
+    runtime->advance(1);
+    env->host().onCall = nullptr;
+    EXPECT_EQ(soundsBeforeAd, std::vector<std::string>{"Jigsaw_Back_Transition"});
+    EXPECT_EQ(takeSounds(), std::vector<std::string>{"Jigsaw_Back_Transition"});
+    EXPECT_EQ(hostMethods(), std::vector<std::string>{"showFullscreenAd"});
+    EXPECT_EQ(runtime->director().getRunningScene()->getTag(), SCENE_TAG_LOBBY);
+}
+
+// A row's scene change waits 0.2 s; a scene that has left by another way meanwhile opens nothing.
+TEST_F(SlideMenuTest, ARowWaitingWhileItsSceneLeavesOpensNothing) {
+    MenuHostScene* scene = start(960, PLATFORM_3_2, 5);
+    int made = 0;
+    SlideMenu::setStoreSceneFactory([&made] {
+        ++made;
+        return MenuHostScene::createScene(SCENE_TAG_STORE, nullptr);
+    });
+    openMenu(scene->menu);
+    runtime->tap(centreOf(scene->menu->getItemRow(SlideMenu::kTagStore)));
+    RefPtr<engine::Scene> parent = MenuHostScene::createScene(SCENE_TAG_LOBBY, nullptr);
+    ASSERT_TRUE(goBackTo(parent));
+    runtime->advance(1);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(runtime->director().getRunningScene(), parent.get());
+    EXPECT_EQ(runtime->director().getSceneCount(), 1u);
+}
+
 TEST_F(SlideMenuTest, TappingHomeTwiceChangesTheSceneOnce) {
     MenuHostScene* scene = start(960, PLATFORM_3_2, 5);
     int made = 0;
