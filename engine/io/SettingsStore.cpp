@@ -8,6 +8,7 @@
 #include <ctime>
 #include <deque>
 #include <filesystem>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -218,6 +219,42 @@ class SettingsStore::Impl {
             undo_.emplace(key, it == pending_.end() ? std::nullopt : std::optional(it->second));
         }
         pending_[key] = std::move(v);
+    }
+
+    std::vector<std::string> keysWithPrefix(const std::string& prefix, std::size_t limit) {
+        std::set<std::string> keys;
+        // Keys are compared byte by byte: the prefix's range ends where its last byte goes up.
+        std::string end = prefix;
+        while (!end.empty() && static_cast<unsigned char>(end.back()) == 0xff)
+            end.pop_back();
+        if (!end.empty()) end.back() = static_cast<char>(end.back() + 1);
+        sqlite3_stmt* s = nullptr;
+        const char* sql = end.empty() ? "SELECT key FROM settings WHERE key >= ?1 ORDER BY key"
+                                      : "SELECT key FROM settings WHERE key >= ?1 AND key < ?2 "
+                                        "ORDER BY key";
+        if (db_ && sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(s, 1, prefix.data(), static_cast<int>(prefix.size()), SQLITE_STATIC);
+            if (!end.empty())
+                sqlite3_bind_text(s, 2, end.data(), static_cast<int>(end.size()), SQLITE_STATIC);
+            // Room for the pending removals that may still drop some of them.
+            while (keys.size() < limit + pending_.size() && sqlite3_step(s) == SQLITE_ROW) {
+                const auto* k = static_cast<const char*>(sqlite3_column_blob(s, 0));
+                const auto n = static_cast<std::size_t>(sqlite3_column_bytes(s, 0));
+                keys.emplace(k ? k : "", k ? n : 0);
+            }
+        }
+        sqlite3_finalize(s);
+        for (const auto& [key, v] : pending_) {
+            if (key.compare(0, prefix.size(), prefix) != 0) continue;
+            if (v.isNull()) {
+                keys.erase(key);
+            } else {
+                keys.insert(key);
+            }
+        }
+        std::vector<std::string> result(keys.begin(), keys.end());
+        if (result.size() > limit) result.resize(limit);
+        return result;
     }
 
     void begin() { ++depth_; }
@@ -577,6 +614,10 @@ bool SettingsStore::hasKey(const std::string& key) {
 }
 void SettingsStore::removeKey(const std::string& key) {
     impl_->write(key, Value());
+}
+std::vector<std::string> SettingsStore::keysWithPrefix(const std::string& prefix,
+                                                       std::size_t limit) {
+    return impl_->keysWithPrefix(prefix, limit);
 }
 
 bool SettingsStore::flush() {

@@ -47,6 +47,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -111,6 +112,10 @@ class SettingsStore {
 
     bool hasKey(const std::string& key);
     void removeKey(const std::string& key);
+    // The keys that begin with `prefix`, pending changes included, sorted; at most `limit`.
+    std::vector<std::string> keysWithPrefix(const std::string& prefix,
+                                            std::size_t limit = kMaxListedKeys);
+    static constexpr std::size_t kMaxListedKeys = 100000;
 
     // Commits the pending changes durably. False (changes kept for the next try, reason in
     // lastError()) when the commit fails.
