@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "TempDir.h"
 #include "engine/io/SettingsStore.h"
@@ -119,6 +121,34 @@ TEST(SettingsStoreTransaction, NestedOnesJoinTheOutermost) {
             EXPECT_TRUE(next.commit());
         }
         EXPECT_EQ(inFile(dir, "next"), 3);
+    }
+}
+
+// Listing keys by prefix sees the file and the pending changes alike, so a count can be checked
+// against its flags in the middle of a change.
+TEST(SettingsStoreKeys, APrefixListsCommittedAndPendingKeysInOrder) {
+    TempDir dir;
+    SettingsStore s(dir.path());
+    for (const char* key : {"saved_b_1", "saved_a_2", "saved_c_9", "savedx_a_1", "save", "zz"})
+        s.setIntegerForKey(key, 1);
+    ASSERT_TRUE(s.flush());
+    s.removeKey("saved_c_9");
+    s.setIntegerForKey("saved_a_10", 1);
+    const struct {
+        const char* prefix;
+        std::size_t limit;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"saved_", 100, {"saved_a_10", "saved_a_2", "saved_b_1"}},
+        {"saved_a_", 100, {"saved_a_10", "saved_a_2"}},
+        {"saved_", 2, {"saved_a_10", "saved_a_2"}},
+        {"saved", 100, {"saved_a_10", "saved_a_2", "saved_b_1", "savedx_a_1"}},
+        {"nothing_", 100, {}},
+        {"", 3, {"save", "saved_a_10", "saved_a_2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("prefix '") + c.prefix + "'");
+        EXPECT_EQ(s.keysWithPrefix(c.prefix, c.limit), c.keys);
     }
 }
 
