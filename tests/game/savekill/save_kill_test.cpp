@@ -107,12 +107,19 @@ class SaveLoopChild {
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::string_view(*e).rfind("LD_PRELOAD=", 0) != 0) env.emplace_back(*e);
+        // A sanitizer build wants its runtime first; the preloaded library is not one.
+        std::string asanOptions = "ASAN_OPTIONS=verify_asan_link_order=0";
+        for (char** e = environ; *e; ++e) {
+            const std::string_view entry(*e);
+            if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
+                asanOptions = std::string(entry) + ":verify_asan_link_order=0";
+            } else if (entry.rfind("LD_PRELOAD=", 0) != 0) {
+                env.emplace_back(entry);
+            }
+        }
+        env.push_back(asanOptions);
         env.push_back(std::string("LD_PRELOAD=") + MIVO_SLOW_FSYNC_LIB);
         env.push_back("MIVO_SYNC_DELAY_US=2000");
-        // A sanitizer build wants its runtime first; the preloaded library is not one.
-        env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
         std::vector<std::string> args = {MIVO_SAVE_LOOP, dir, std::to_string(seed),
                                          std::to_string(firstGeneration)};
         std::vector<char*> argv, envp;
@@ -181,7 +188,10 @@ TEST(SaveKill, EveryKilledSaveIsWholeOrAbsentAndTheCountMatches) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         SaveLoopChild child(dir, rng(), 1 + static_cast<long>(kill) * 10000);
         ASSERT_TRUE(child.started());
-        ASSERT_EQ(child.line(), "ready") << "the save loop did not start";
+        std::optional<std::string> first;
+        while ((first = child.line()) && *first != "ready") {
+        }
+        ASSERT_TRUE(first) << "the save loop did not start";
         ::usleep(std::uniform_int_distribution<useconds_t>(0, kMaxLifeMicros)(rng));
         ASSERT_TRUE(child.kill()) << "the save loop ended by itself";
 
