@@ -7,6 +7,7 @@
 namespace {
 
 bool full = false;
+int syncCount = 0;
 sqlite3_vfs* real = nullptr;
 sqlite3_vfs wrapped;
 
@@ -33,6 +34,12 @@ int failingTruncate(sqlite3_file* file, sqlite3_int64 size) {
     return realMethodsOf(file)->xTruncate(file, size);
 }
 
+int countedSync(sqlite3_file* file, int flags) {
+    const int rc = realMethodsOf(file)->xSync(file, flags);
+    if (rc == SQLITE_OK) ++syncCount;
+    return rc;
+}
+
 const sqlite3_io_methods* patch(const sqlite3_io_methods* original) {
     for (Methods& m : methods) {
         if (m.real == original) return &m.patched;
@@ -41,6 +48,7 @@ const sqlite3_io_methods* patch(const sqlite3_io_methods* original) {
             m.patched = *original;
             m.patched.xWrite = failingWrite;
             m.patched.xTruncate = failingTruncate;
+            m.patched.xSync = countedSync;
             return &m.patched;
         }
     }
@@ -73,4 +81,8 @@ FullDisk::~FullDisk() {
 
 void FullDisk::setFull(bool value) {
     full = value;
+}
+
+int FullDisk::syncs() const {
+    return syncCount;
 }
