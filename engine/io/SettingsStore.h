@@ -124,7 +124,8 @@ class SettingsStore {
     bool isWritable() const;
 
     // Flushes, closes, and opens the store in `directory` instead. False when the new file
-    // could not be opened (the store then works in memory).
+    // could not be opened (the store then works in memory); a file that can only be read opens
+    // (isWritable() tells).
     bool reopen(const std::string& directory);
 
     // Full path of the database file ("" when working in memory).
