@@ -173,13 +173,23 @@ class SaveLoopChild {
     std::string buffer_;
 };
 
-std::string makeTempDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "mivo-savekill-XXXXXX").string();
-    return ::mkdtemp(templ.data()) ? templ + "/" : std::string();
-}
+// A fresh data directory, removed afterwards whatever the outcome.
+struct DataDir {
+    DataDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "mivo-savekill-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path = pattern + "/";
+    }
+    ~DataDir() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    std::string path;
+};
 
 TEST(SaveKill, EveryKilledSaveIsWholeOrAbsentAndTheCountMatches) {
-    const std::string dir = makeTempDir();
+    const DataDir data;
+    const std::string& dir = data.path;
     ASSERT_FALSE(dir.empty());
     std::mt19937 rng(20261225);
     World world;  // what the store must show, as far as the child confirmed
@@ -232,8 +242,6 @@ TEST(SaveKill, EveryKilledSaveIsWholeOrAbsentAndTheCountMatches) {
     EXPECT_GT(interrupted, kKills / 4);
     std::printf("%d kills, %d during an operation, %d of those had committed\n", kKills,
                 interrupted, landed);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace
