@@ -39,22 +39,25 @@ bool setError(std::string* error, std::string text) {
     return false;
 }
 
+// An absolute home directory, or "" when none is known: never one relative to wherever the
+// process was started, where the player's data would be lost from the next start.
 std::string homeDirectory() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    // No HOME (a service or a stripped environment): ask the password database.
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
+    // No usable HOME (a service or a stripped environment): ask the password database.
     std::vector<char> buf(16384);
     struct passwd pw {};
     struct passwd* result = nullptr;
     if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &result) == 0 && result &&
-        result->pw_dir && *result->pw_dir)
+        result->pw_dir && result->pw_dir[0] == '/')
         return result->pw_dir;
-    return ".";
+    return {};
 }
 
 std::string defaultWritablePath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
         return withSlash(xdg) + kAppDirectory;
-    return withSlash(homeDirectory()) + ".local/share/" + kAppDirectory;
+    const std::string home = homeDirectory();
+    return home.empty() ? std::string() : withSlash(home) + ".local/share/" + kAppDirectory;
 }
 
 // Writes all of `data`, retrying short writes and interruptions.
@@ -254,7 +257,8 @@ std::vector<std::string> FileUtils::listFiles(const std::string& directory) cons
 std::string FileUtils::underWritable(const std::string& path) {
     if (isAbsolutePath(path)) return path.find('\0') == std::string::npos ? path : std::string();
     if (!isSafeRelativePath(path)) return {};
-    return writablePath() + path;
+    const std::string writable = writablePath();
+    return writable.empty() ? std::string() : writable + path;
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, std::span<const std::uint8_t> data,
@@ -320,7 +324,9 @@ bool FileUtils::removeDirectory(const std::string& path) {
     std::error_code ec;
     const fs::path resolved = fs::weakly_canonical(target, ec);
     if (ec) return false;
-    const fs::path root = fs::weakly_canonical(writablePath(), ec);
+    const std::string writable = writablePath();
+    if (writable.empty()) return false;  // no root, so nothing lies inside it
+    const fs::path root = fs::weakly_canonical(writable, ec);
     if (ec) return false;
     // Inside means below the root, component by component; the root itself is never removed.
     const std::string r = withSlash(root.string());
@@ -338,7 +344,7 @@ bool FileUtils::removeDirectory(const std::string& path) {
 std::string FileUtils::writablePath() {
     std::lock_guard lock(mutex_);
     const std::string path = writableOverride_.empty() ? defaultWritablePath() : writableOverride_;
-    if (path != createdWritable_) {
+    if (!path.empty() && path != createdWritable_) {
         std::error_code ec;
         fs::create_directories(path, ec);
         if (!ec) createdWritable_ = path;

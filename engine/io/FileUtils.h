@@ -14,8 +14,10 @@
 // otherwise.
 //
 // The writable path is $XDG_DATA_HOME/mivo-jigsaw/, or $HOME/.local/share/mivo-jigsaw/ when
-// XDG_DATA_HOME is unset (or not absolute), unless setWritablePath chose another one. It always
-// ends with "/" and is created on first use.
+// XDG_DATA_HOME is unset (or not absolute), unless setWritablePath chose another one. A HOME that
+// is unset or not absolute is taken from the password database instead. It always ends with "/"
+// and is created on first use. When no absolute home is known at all it is "" (the settings store
+// then works in memory, and relative paths given to the writing functions are refused).
 //
 // Errors are returned (false, empty, null with an error text), never thrown. Every member may be
 // called from any thread: texture decoding reads files on a worker.

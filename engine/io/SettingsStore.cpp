@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <ctime>
+#include <deque>
 #include <filesystem>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -41,6 +43,18 @@ OpenFailure classify(int code) {
     }
 }
 
+// The file or its directory cannot be written, as opposed to locked, damaged or out of space.
+bool isPermissionProblem(int code) {
+    switch (code & 0xff) {
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
@@ -54,6 +68,8 @@ constexpr std::size_t kCachedTextMax = 4 * 1024;
 constexpr std::size_t kCacheBudget = 8 * 1024 * 1024;
 // Rough cost of one entry besides its bytes (node, hash slot, Value).
 constexpr std::size_t kCacheEntryOverhead = 96;
+// Reports kept while nobody listens (each kind is made at most once per opening or failure).
+constexpr std::size_t kMaxKeptReports = 8;
 
 // The value in column `col` of the current row, as the store hands it out.
 Value columnValue(sqlite3_stmt* s, int col) {
@@ -73,6 +89,22 @@ Value columnValue(sqlite3_stmt* s, int col) {
     }
 }
 
+// An SQLite URI for a file path: the characters URIs give a meaning are escaped.
+std::string fileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xf];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri;
+}
+
 std::string utcStamp() {
     const std::time_t now = static_cast<std::time_t>(clock::wallSecondsWhole());
     std::tm tm{};
@@ -89,22 +121,30 @@ class SettingsStore::Impl {
     ~Impl() { close(); }
 
     bool open(const std::string& directory) {
-        std::string dir = directory.empty() ? std::string("./") : directory;
+        // Changes that never reached the old file do not belong in the new one.
+        pending_.clear();
+        undo_.clear();
+        readOnly_ = false;
+        failureReported_ = false;
+        if (directory.empty()) {
+            // Never a file relative to wherever the process happens to run.
+            return openInMemory("(no data directory)", "no directory for the player's data");
+        }
+        std::string dir = directory;
         if (dir.back() != '/') dir += '/';
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         const std::string file = dir + kFileName;
-        // Changes that never reached the old file do not belong in the new one.
-        pending_.clear();
 
         std::string why;
-        OpenFailure failure = tryOpen(file, why);
+        OpenFailure failure = tryOpen(file, why, Mode::ReadWrite);
         if (failure == OpenFailure::Damaged) {
             const std::string aside = moveAside(file);
             if (!aside.empty()) {
-                report("The settings file was damaged (" + why + ") and was moved to " + aside +
-                       "; a fresh one was started.");
-                failure = tryOpen(file, why);
+                report(Report::Kind::Damaged, "The settings file was damaged (" + why +
+                                                  ") and was moved to " + aside +
+                                                  "; a fresh one was started.");
+                failure = tryOpen(file, why, Mode::ReadWrite);
             } else {
                 failure = OpenFailure::Unavailable;
                 why = "cannot move the damaged file aside";
@@ -116,9 +156,28 @@ class SettingsStore::Impl {
             loadCache();
             return true;
         }
+        // The progress saved so far is still worth showing when only writing is impossible. A
+        // file locked by another process is not read around the lock.
+        if (failure == OpenFailure::Unavailable && isPermissionProblem(openCode_) && exists(file)) {
+            std::string readWhy;
+            if (tryOpen(file, readWhy, Mode::ReadOnly) == OpenFailure::None ||
+                tryOpen(file, readWhy, Mode::Immutable) == OpenFailure::None) {
+                path_ = file;
+                readOnly_ = true;
+                lastError_ = file + ": " + why + "; opened read-only, changes are not saved";
+                report(Report::Kind::ReadOnly, lastError_);
+                loadCache();
+                return true;
+            }
+        }
+        return openInMemory(file, why);
+    }
+
+    bool openInMemory(const std::string& file, const std::string& why) {
         lastError_ = file + ": " + why + "; settings are kept in memory only";
+        report(Report::Kind::ReadOnly, lastError_);
         std::string ignored;
-        tryOpen(":memory:", ignored);
+        tryOpen(":memory:", ignored, Mode::ReadWrite);
         path_.clear();
         loadCache();
         return false;
@@ -154,12 +213,77 @@ class SettingsStore::Impl {
     }
 
     // A null value marks a removal.
-    void write(const std::string& key, Value v) { pending_[key] = std::move(v); }
+    void write(const std::string& key, Value v) {
+        if (depth_ > 0 && !undo_.contains(key)) {
+            const auto it = pending_.find(key);
+            undo_.emplace(key, it == pending_.end() ? std::nullopt : std::optional(it->second));
+        }
+        pending_[key] = std::move(v);
+    }
+
+    std::vector<std::string> keysWithPrefix(const std::string& prefix, std::size_t limit) {
+        std::set<std::string> keys;
+        // Keys are compared byte by byte: the prefix's range ends where its last byte goes up.
+        std::string end = prefix;
+        while (!end.empty() && static_cast<unsigned char>(end.back()) == 0xff)
+            end.pop_back();
+        if (!end.empty()) end.back() = static_cast<char>(end.back() + 1);
+        sqlite3_stmt* s = nullptr;
+        const char* sql = end.empty() ? "SELECT key FROM settings WHERE key >= ?1 ORDER BY key"
+                                      : "SELECT key FROM settings WHERE key >= ?1 AND key < ?2 "
+                                        "ORDER BY key";
+        if (db_ && sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(s, 1, prefix.data(), static_cast<int>(prefix.size()), SQLITE_STATIC);
+            if (!end.empty())
+                sqlite3_bind_text(s, 2, end.data(), static_cast<int>(end.size()), SQLITE_STATIC);
+            // Room for the pending removals that may still drop some of them.
+            while (keys.size() < limit + pending_.size() && sqlite3_step(s) == SQLITE_ROW) {
+                const auto* k = static_cast<const char*>(sqlite3_column_blob(s, 0));
+                const auto n = static_cast<std::size_t>(sqlite3_column_bytes(s, 0));
+                keys.emplace(k ? k : "", k ? n : 0);
+            }
+        }
+        sqlite3_finalize(s);
+        for (const auto& [key, v] : pending_) {
+            if (key.compare(0, prefix.size(), prefix) != 0) continue;
+            if (v.isNull()) {
+                keys.erase(key);
+            } else {
+                keys.insert(key);
+            }
+        }
+        std::vector<std::string> result(keys.begin(), keys.end());
+        if (result.size() > limit) result.resize(limit);
+        return result;
+    }
+
+    void begin() { ++depth_; }
+
+    bool end(bool committed) {
+        if (!committed) doomed_ = true;
+        if (--depth_ > 0) return !doomed_;
+        if (std::exchange(doomed_, false)) {
+            for (auto& [key, before] : undo_) {
+                if (before) {
+                    pending_[key] = std::move(*before);
+                } else {
+                    pending_.erase(key);
+                }
+            }
+            undo_.clear();
+            return false;
+        }
+        undo_.clear();
+        return flush();
+    }
 
     bool flush() {
+        // The outermost transaction commits everything at once.
+        if (depth_ > 0) return true;
         if (pending_.empty()) return true;
+        if (readOnly_) return fail(lastError_);
         if (!db_) return fail("no database");
-        if (!exec("BEGIN IMMEDIATE")) return false;
+        if (!exec("BEGIN IMMEDIATE")) return commitFailed(sqlite3_extended_errcode(db_));
         for (const auto& [key, v] : pending_) {
             sqlite3_stmt* s = v.isNull() ? erase_ : upsert_;
             sqlite3_reset(s);
@@ -176,14 +300,17 @@ class SettingsStore::Impl {
             sqlite3_clear_bindings(s);
             if (rc != SQLITE_DONE) {
                 fail(sqlite3_errmsg(db_));
+                const int code = sqlite3_extended_errcode(db_);
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-                return false;
+                return commitFailed(code);
             }
         }
         if (!exec("COMMIT")) {
+            const int code = sqlite3_extended_errcode(db_);
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            return false;
+            return commitFailed(code);
         }
+        failureReported_ = false;
         // Only a committed flush reaches the cache, so it always mirrors the file.
         for (auto& [key, v] : pending_)
             if (cached_) remember(key, std::move(v));  // a budget overrun stops the caching
@@ -191,28 +318,56 @@ class SettingsStore::Impl {
         return true;
     }
 
-    void setDamageHandler(std::function<void(const std::string&)> handler) {
+    void setReportHandler(std::function<void(const Report&)> handler) {
         handler_ = std::move(handler);
-        if (handler_ && damage_) handler_(*std::exchange(damage_, std::nullopt));
+        while (handler_ && !reports_.empty()) {
+            Report next = std::move(reports_.front());
+            reports_.pop_front();
+            handler_(next);
+        }
     }
 
-    std::optional<std::string> takeDamageReport() { return std::exchange(damage_, std::nullopt); }
+    std::optional<Report> takeReport() {
+        if (reports_.empty()) return std::nullopt;
+        Report next = std::move(reports_.front());
+        reports_.pop_front();
+        return next;
+    }
 
+    bool isWritable() const { return db_ && !readOnly_ && !path_.empty(); }
     const std::string& path() const { return path_; }
     const std::string& lastError() const { return lastError_; }
 
   private:
-    OpenFailure tryOpen(const std::string& file, std::string& why) {
+    // Read-only opening needs the log's index to be writable or creatable; immutable opening
+    // (no locks, no log) is the last resort for a directory that cannot be written at all.
+    enum class Mode { ReadWrite, ReadOnly, Immutable };
+
+    OpenFailure tryOpen(const std::string& file, std::string& why, Mode mode) {
         close();
-        int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+        int rc = SQLITE_OK;
+        if (mode == Mode::ReadWrite) {
+            rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                  nullptr);
+        } else {
+            const std::string uri = fileUri(file) + (mode == Mode::Immutable ? "?immutable=1" : "");
+            rc =
+                sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        }
         if (rc == SQLITE_OK) {
             sqlite3_extended_result_codes(db_, 1);
             sqlite3_busy_timeout(db_, 2000);
-            rc = setUp(why);
+            // SQLite quietly opens a write-protected file read-only; that is not a usable store.
+            if (mode == Mode::ReadWrite && sqlite3_db_readonly(db_, "main") == 1) {
+                why = "the file is read-only";
+                rc = SQLITE_READONLY;
+            } else {
+                rc = mode == Mode::ReadWrite ? setUp(why) : setUpReadOnly(why);
+            }
         } else {
             why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         }
+        openCode_ = rc;
         const OpenFailure failure = classify(rc);
         if (failure != OpenFailure::None) close();
         return failure;
@@ -262,6 +417,28 @@ class SettingsStore::Impl {
                 return rc;
             }
         }
+        return SQLITE_OK;
+    }
+
+    // The integrity check and the lookup; a file without the table reads as empty.
+    int setUpReadOnly(std::string& why) {
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &s, nullptr);
+        std::string result;
+        if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(s, 0);
+            result = t ? reinterpret_cast<const char*>(t) : "";
+            rc = SQLITE_OK;
+        }
+        if (rc != SQLITE_OK) why = sqlite3_errmsg(db_);
+        sqlite3_finalize(s);
+        if (rc != SQLITE_OK) return rc;
+        if (result != "ok") {
+            why = "integrity check: " + result.substr(0, 200);
+            return SQLITE_CORRUPT;
+        }
+        sqlite3_prepare_v3(db_, "SELECT value FROM settings WHERE key = ?1", -1,
+                           SQLITE_PREPARE_PERSISTENT, &select_, nullptr);
         return SQLITE_OK;
     }
 
@@ -329,12 +506,25 @@ class SettingsStore::Impl {
         return aside;
     }
 
-    void report(std::string text) {
+    void report(Report::Kind kind, std::string text) {
+        Report r{kind, std::move(text)};
         if (handler_) {
-            handler_(text);
-        } else {
-            damage_ = std::move(text);
+            handler_(r);
+        } else if (reports_.size() < kMaxKeptReports) {
+            reports_.push_back(std::move(r));
         }
+    }
+
+    // The changes stay pending, so the next flush tries them again; said once per failing spell.
+    bool commitFailed(int code) {
+        if (!std::exchange(failureReported_, true)) {
+            const bool full = (code & 0xff) == SQLITE_FULL;
+            report(full ? Report::Kind::Full : Report::Kind::Failed,
+                   path_ + ": " + lastError_ +
+                       (full ? "; the disk is full, saving is tried again"
+                             : "; saving is tried again"));
+        }
+        return false;
     }
 
     bool exec(const char* sql) {
@@ -348,10 +538,17 @@ class SettingsStore::Impl {
     }
 
     sqlite3* db_ = nullptr;
+    int openCode_ = SQLITE_OK;  // of the last opening attempt
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
     std::unordered_map<std::string, Value> pending_;
+    // While a transaction is open: what pending_ held for each key before it (empty: nothing).
+    std::unordered_map<std::string, std::optional<Value>> undo_;
+    int depth_ = 0;
+    bool doomed_ = false;
+    bool readOnly_ = false;
+    bool failureReported_ = false;
     // What the file holds, when cached_; an empty entry is a text read from the file on demand.
     std::unordered_map<std::string, std::optional<Value>> cache_;
     std::size_t cacheBytes_ = 0;
@@ -359,8 +556,8 @@ class SettingsStore::Impl {
     Value fetched_;  // what read() hands out when the value is in neither map
     std::string path_;
     std::string lastError_;
-    std::optional<std::string> damage_;
-    std::function<void(const std::string&)> handler_;
+    std::deque<Report> reports_;
+    std::function<void(const Report&)> handler_;
 };
 
 // ---- public face ----------------------------------------------------------------------------
@@ -418,6 +615,10 @@ bool SettingsStore::hasKey(const std::string& key) {
 void SettingsStore::removeKey(const std::string& key) {
     impl_->write(key, Value());
 }
+std::vector<std::string> SettingsStore::keysWithPrefix(const std::string& prefix,
+                                                       std::size_t limit) {
+    return impl_->keysWithPrefix(prefix, limit);
+}
 
 bool SettingsStore::flush() {
     return impl_->flush();
@@ -435,11 +636,30 @@ const std::string& SettingsStore::lastError() const {
     return impl_->lastError();
 }
 
-void SettingsStore::setDamageHandler(std::function<void(const std::string&)> handler) {
-    impl_->setDamageHandler(std::move(handler));
+bool SettingsStore::isWritable() const {
+    return impl_->isWritable();
 }
-std::optional<std::string> SettingsStore::takeDamageReport() {
-    return impl_->takeDamageReport();
+
+void SettingsStore::setReportHandler(std::function<void(const Report&)> handler) {
+    impl_->setReportHandler(std::move(handler));
+}
+std::optional<SettingsStore::Report> SettingsStore::takeReport() {
+    return impl_->takeReport();
+}
+
+// ---- transactions ---------------------------------------------------------------------------
+
+SettingsStore::Transaction::Transaction(SettingsStore& store) : store_(&store) {
+    store_->impl_->begin();
+}
+
+SettingsStore::Transaction::~Transaction() {
+    if (!done_) store_->impl_->end(false);
+}
+
+bool SettingsStore::Transaction::commit() {
+    if (std::exchange(done_, true)) return false;
+    return store_->impl_->end(true);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "game/app/MivoGame.h"
 #include "game/app/ScreenProfile.h"
 #include "game/app/SplashScene.h"
+#include "game/play/GameHelper.h"
 #include "game/play/GameScene.h"
 
 namespace {
@@ -39,6 +40,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     const ScreenProfile profile = screenProfileForFrame(frame.width, frame.height);
     // The first use of the services: settings, language and strings load here.
     MivoGame::sharedGame()->setDeviceType(profile.platform);
+    // A count of puzzles in progress that an interrupted older save left wrong.
+    GameHelper::sharedHelper()->repairActivePuzzlesCount();
     view->setDesignResolutionSize(kDesignWidth, profile.designHeight,
                                   engine::ResolutionPolicy::ExactFit);
 

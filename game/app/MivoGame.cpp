@@ -6,6 +6,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/PropertyList.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/platform/MessageBox.h"
 #include "game/app/RunningScene.h"
 #include "game/bridge/HostCalls.h"
 
@@ -49,6 +50,10 @@ void MivoGame::resetForTesting() {
     instanceSlot().reset();
 }
 
+MivoGame::~MivoGame() {
+    settings_->setReportHandler({});
+}
+
 MivoGame::MivoGame()
     : settings_(&engine::SettingsStore::shared()),
       languageCodes_(std::begin(kLanguageCodes), std::end(kLanguageCodes)),
@@ -68,6 +73,30 @@ void MivoGame::init() {
         known = known || code == detectedLanguage_;
     if (!known) detectedLanguage_ = languageCodes_.front();
     loadLocalizeStrings();
+    // Reports from opening the store wait for this, so they can be told in the player's language.
+    settings_->setReportHandler(
+        [this](const engine::SettingsStore::Report& report) { showSettingsReport(report); });
+}
+
+void MivoGame::showSettingsReport(const engine::SettingsStore::Report& report) const {
+    using Kind = engine::SettingsStore::Report::Kind;
+    const char* key = "settings_save_failed";
+    switch (report.kind) {
+        case Kind::Damaged:
+            key = "settings_damaged";
+            break;
+        case Kind::ReadOnly:
+            key = "settings_read_only";
+            break;
+        case Kind::Full:
+            key = "settings_disk_full";
+            break;
+        case Kind::Failed:
+            break;
+    }
+    // The reason stays in the store's words: it names the file and the system's error.
+    engine::showMessageBox(getLocalizedString(key) + "\n\n" + report.text,
+                           getLocalizedString("warning"));
 }
 
 // ---- languages and strings

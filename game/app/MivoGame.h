@@ -8,11 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/SettingsStore.h"
 #include "game/app/Platform.h"
-
-namespace engine {
-class SettingsStore;
-}
 
 class MivoGame {
   public:
@@ -64,9 +61,13 @@ class MivoGame {
     // Drops the instance so that the next sharedGame() builds a fresh one (tests only).
     static void resetForTesting();
 
+    ~MivoGame();
+
   private:
     MivoGame();
     void init();
+    // Tells the player, once per report, why progress is not being saved.
+    void showSettingsReport(const engine::SettingsStore::Report& report) const;
 
     PLATFORM deviceType_ = PLATFORM_16_10;
     bool sceneTransitionEnabled_ = false;

@@ -123,9 +123,11 @@ std::string Lobby::getPuzzleOfTheWeekId(int n) const {
 void Lobby::incrCreateYourIdx() {
     const int count = getTotalCYOPuzzles();
     ++createYourOwnNextIdx_;
+    // The next number and the count go together, or a photo could take a used number.
+    engine::SettingsStore::Transaction numbering(*settings_);
     settings_->setIntegerForKey(kCreateYourOwnIdxKey, createYourOwnNextIdx_);
     settings_->setIntegerForKey(kTotalCYOPuzzlesKey, count + 1);
-    settings_->flush();
+    numbering.commit();
 }
 
 int Lobby::getTotalCYOPuzzles() const {
@@ -141,9 +143,10 @@ void Lobby::setPuzzleDeleted(int index) {
     // Deleting twice (or a puzzle never made) would count one puzzle off twice.
     if (index < 1 || index >= createYourOwnNextIdx_ || isPuzzleDeleted(index)) return;
     const int count = getTotalCYOPuzzles();
+    engine::SettingsStore::Transaction deletion(*settings_);
     settings_->setBoolForKey(deletedKey(createYourOwnId_, index), true);
     settings_->setIntegerForKey(kTotalCYOPuzzlesKey, std::max(0, count - 1));
-    settings_->flush();
+    deletion.commit();
 }
 
 // ---- player records

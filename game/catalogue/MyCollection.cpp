@@ -70,10 +70,12 @@ bool MyCollection::isCategoryPurchased(const std::string& id) const {
 void MyCollection::addNewCategory(const std::string& id) {
     if (isCategoryPurchased(id) || isCategoryBundled(id) || !isValidCategoryId(id)) return;
     if (totalCategories_ >= kMaxCategories) return;
+    // The entry and the total that makes it visible go together.
+    engine::SettingsStore::Transaction add(*settings_);
     settings_->setStringForKey(entryKey(totalCategories_), id);
     ++totalCategories_;
     settings_->setIntegerForKey(kTotalKey, totalCategories_);
-    settings_->flush();
+    add.commit();
     categories_.push_back(id);
 }
 

@@ -112,6 +112,8 @@ void reportFastCompletion(double elapsed) {
 void checkPuzzleCompletedAchievements(engine::SettingsStore& store, const std::string& categoryId,
                                       int puzzleIndex, int gameMode, bool rotationEnabled,
                                       bool catalogueCategory) {
+    // The counts, streaks and times of one completion are kept together.
+    engine::SettingsStore::Transaction completion(store);
     recordFirstCompletion(store, categoryId, puzzleIndex, catalogueCategory);
 
     const std::string completedKey = puzzleKey("puzzle_completed_time", categoryId, puzzleIndex);
@@ -141,7 +143,7 @@ void checkPuzzleCompletedAchievements(engine::SettingsStore& store, const std::s
         else if (gameMode == 10)
             PCCompleteAchievement(kRotationTen);
     }
-    store.flush();
+    completion.commit();
 }
 
 void setPuzzleStartedTime(engine::SettingsStore& store, const std::string& categoryId,

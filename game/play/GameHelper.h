@@ -61,6 +61,9 @@ class GameHelper {
     bool isPuzzleStateSaved(const std::string& id, int index) const;
     void setPuzzleStateSaved(const std::string& id, int index, bool saved);
     void changeActivePuzzlesCount(int delta);
+    // Sets the count of puzzles in progress to the number of saved flags when the two disagree
+    // (a count an interrupted save of an older version left behind); true when it changed.
+    bool repairActivePuzzlesCount();
     int getSavedGameMode(const std::string& id, int index) const;
     bool getSavedRotationStatus(const std::string& id, int index) const;
     int getSavedPercenatgePlaced(const std::string& id, int index) const;

@@ -9,6 +9,7 @@ namespace {
 
 constexpr char kActivePuzzlesCountKey[] = "active_puzzles_count";
 constexpr char kNewbieKey[] = "newbie";
+constexpr char kSavedFlagPrefix[] = "puzzle_state_saved_";
 constexpr char kTotalStarsKey[] = "total_star_got";
 
 std::string puzzleKey(const char* name, const std::string& id, int index) {
@@ -35,6 +36,9 @@ void GameHelper::saveGameState(const std::vector<std::vector<int>>& connected,
         if (size != count) return;
 
     engine::SettingsStore& settings = store();
+    // The document, the count and the flag: a save that stops half-way would start the puzzle
+    // afresh over a saved one, or leave the count wrong for good.
+    engine::SettingsStore::Transaction save(settings);
     settings.setIntegerForKey(puzzleKey("game_mode", categoryId_, puzzleIndex_), gameMode_);
     settings.setBoolForKey(puzzleKey("rotation_enabled", categoryId_, puzzleIndex_),
                            rotationEnabled_);
@@ -57,8 +61,8 @@ void GameHelper::saveGameState(const std::vector<std::vector<int>>& connected,
                              saved_state::buildDocument(pieces, rotationEnabled_));
     settings.setIntegerForKey(puzzleKey("percenatge_pieces_placed", categoryId_, puzzleIndex_),
                               saved_state::percentagePlaced(placedCount, gameMode_));
-    settings.flush();
     setPuzzleStateSaved(categoryId_, puzzleIndex_, true);
+    save.commit();
 }
 
 bool GameHelper::loadSavedGameState() {
@@ -114,9 +118,11 @@ bool GameHelper::isPuzzleStateSaved(const std::string& id, int index) const {
 
 void GameHelper::setPuzzleStateSaved(const std::string& id, int index, bool saved) {
     if (isPuzzleStateSaved(id, index) == saved) return;
+    // The count follows the flags only when both change together.
+    engine::SettingsStore::Transaction change(store());
     changeActivePuzzlesCount(saved ? 1 : -1);
     store().setBoolForKey(puzzleKey("puzzle_state_saved", id, index), saved);
-    store().flush();
+    change.commit();
 }
 
 void GameHelper::changeActivePuzzlesCount(int delta) {
@@ -125,6 +131,20 @@ void GameHelper::changeActivePuzzlesCount(int delta) {
     // A damaged count must not go negative and hide the list of puzzles in progress for good.
     settings.setIntegerForKey(kActivePuzzlesCountKey, count < 0 ? 0 : int(count));
     settings.flush();
+}
+
+bool GameHelper::repairActivePuzzlesCount() {
+    engine::SettingsStore& settings = store();
+    int saved = 0;
+    for (const std::string& key : settings.keysWithPrefix(kSavedFlagPrefix))
+        saved += settings.getBoolForKey(key, false) ? 1 : 0;
+    if (settings.hasKey(kActivePuzzlesCountKey) &&
+        settings.getIntegerForKey(kActivePuzzlesCountKey, 0) == saved)
+        return false;
+    if (!settings.hasKey(kActivePuzzlesCountKey) && saved == 0) return false;
+    settings.setIntegerForKey(kActivePuzzlesCountKey, saved);
+    settings.flush();
+    return true;
 }
 
 int GameHelper::getSavedGameMode(const std::string& id, int index) const {
@@ -154,9 +174,10 @@ void GameHelper::setStar(int stars) {
     const int old = settings.getIntegerForKey(key, 0);
     if (old >= stars) return;
     const int total = settings.getIntegerForKey(kTotalStarsKey, 0) + stars - old;
+    engine::SettingsStore::Transaction award(settings);
     settings.setIntegerForKey(kTotalStarsKey, total);
     settings.setIntegerForKey(key, stars);
-    settings.flush();
+    award.commit();
     PCUpdateLeaderBoardScore(total);
 }
 

@@ -1,6 +1,7 @@
 // The game scene: detecting the solved puzzle, stars, records and achievements, analytics, and
 // the completion card.
 
+#include "engine/io/SettingsStore.h"
 #include "game/bridge/HostCalls.h"
 #include "game/play/GameHelper.h"
 #include "game/play/GameScene.h"
@@ -38,9 +39,15 @@ void GameScene::checkPuzzleSolved(float) {
         piece->removeFromParent();
     solved_ = true;
     GameHelper* helper = GameHelper::sharedHelper();
-    helper->setStar(getStar());
-    helper->setPuzzleStateSaved(categoryId_, puzzleIndex_, false);
-    play::checkPuzzleCompletedAchievements(categoryId_, puzzleIndex_, gameMode_, rotationEnabled_);
+    {
+        // Stars, the count of puzzles in progress and the records of a completion go together.
+        engine::SettingsStore::Transaction completion(engine::SettingsStore::shared());
+        helper->setStar(getStar());
+        helper->setPuzzleStateSaved(categoryId_, puzzleIndex_, false);
+        play::checkPuzzleCompletedAchievements(categoryId_, puzzleIndex_, gameMode_,
+                                               rotationEnabled_);
+        completion.commit();
+    }
     if (!helper->isEyeToolUsed() && gameMode_ > kNoPreviewMinMode)
         PCCompleteAchievement(kNoPreviewAchievement);
     showCongrats();

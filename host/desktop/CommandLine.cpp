@@ -104,7 +104,7 @@ const std::map<std::string, OptionSpec>& optionTable() {
          {true,
           [](DesktopOptions& o, const std::string& v) {
               const auto size = parseSize(v);
-              if (!size) return std::string("expects WIDTHxHEIGHT, each 1 to 8192");
+              if (!size) return "expects WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxFrameSide);
               o.frameSize = *size;
               o.frameSizeGiven = true;
               return std::string();

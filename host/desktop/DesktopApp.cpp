@@ -57,6 +57,8 @@ bool setUpDataDir(const DesktopOptions& options) {
     auto& settings = engine::SettingsStore::shared();
     if (settings.path().empty()) {
         fail("settings are kept in memory only: " + settings.lastError());
+    } else if (!settings.isWritable()) {
+        fail(settings.lastError());
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "engine/io/FileUtils.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -12,7 +13,9 @@
 #include <optional>
 #include <thread>
 
+#include "OtherUser.h"
 #include "TempDir.h"
+#include "engine/io/SettingsStore.h"
 
 namespace {
 
@@ -150,6 +153,56 @@ TEST_F(FileUtilsTest, WritablePathDefaultsAndOverride) {
     files().setWritablePath(tmp / "custom");
     EXPECT_EQ(files().writablePath(), tmp / "custom/");
     EXPECT_TRUE(std::filesystem::is_directory(tmp / "custom"));
+}
+
+TEST_F(FileUtilsTest, WithoutAnAbsoluteHomeTheHomeComesFromThePasswordDatabase) {
+    files().setWritablePath("");
+    // As another user when root, so that no real home gets a directory.
+    const auto check = [&] {
+        const passwd* pw = ::getpwuid(::getuid());
+        ASSERT_TRUE(pw && pw->pw_dir);
+        const std::string expected = std::string(pw->pw_dir) + "/.local/share/mivo-jigsaw/";
+        const struct {
+            const char* home;
+            const char* xdg;
+        } cases[] = {
+            {nullptr, nullptr}, {"", nullptr}, {"relative/home", nullptr}, {".", "relative/xdg"}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string("HOME=") + (c.home ? c.home : "(unset)") +
+                         " XDG_DATA_HOME=" + (c.xdg ? c.xdg : "(unset)"));
+            c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
+            c.xdg ? ::setenv("XDG_DATA_HOME", c.xdg, 1) : ::unsetenv("XDG_DATA_HOME");
+            EXPECT_EQ(files().writablePath(), expected);
+        }
+    };
+    EXPECT_TRUE(iotest::inChildAs(iotest::kNobody, check));
+}
+
+TEST_F(FileUtilsTest, WithNoHomeAtAllNothingIsWrittenInTheWorkingDirectory) {
+    if (!iotest::runningAsRoot()) GTEST_SKIP() << "needs to become a user without a password entry";
+    files().setWritablePath("");
+    const std::string cwd = tmp / "cwd/";
+    std::filesystem::create_directories(cwd + "pack");
+    ASSERT_EQ(::chmod(tmp.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(cwd.c_str(), 0777), 0);
+    const auto check = [&] {
+        ASSERT_EQ(::chdir(cwd.c_str()), 0);
+        ::unsetenv("HOME");
+        ::unsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(files().writablePath(), "");
+        EXPECT_FALSE(files().writeFileAtomically("state.json", std::string_view("{}")));
+        EXPECT_FALSE(files().createDirectory("photos"));
+        EXPECT_FALSE(files().removeDirectory("pack"));
+        engine::SettingsStore store(files().writablePath());
+        EXPECT_EQ(store.path(), "");
+        store.setIntegerForKey("placed", 1);
+        store.flush();
+    };
+    EXPECT_TRUE(iotest::inChildAs(iotest::kUnknownUser, check));
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(cwd))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"pack"});
 }
 
 TEST_F(FileUtilsTest, AtomicWriteReplacesAndLeavesNoTemporaryFiles) {

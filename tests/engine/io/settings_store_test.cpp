@@ -181,7 +181,7 @@ TEST(SettingsStore, UnflushedChangesAreLostButFlushedOnesSurviveAKill) {
         ::close(fds[0]);
 
         SettingsStore s(dir.path());
-        EXPECT_FALSE(s.takeDamageReport());
+        EXPECT_FALSE(s.takeReport());
         EXPECT_GE(s.getIntegerForKey("last", -1), flushed);
         EXPECT_FALSE(s.hasKey("unflushed"));
         for (int i = 0; i <= flushed; ++i) {
@@ -228,17 +228,18 @@ TEST(SettingsStore, ADamagedFileIsMovedAsideWithOneReportAndAFreshStoreWorks) {
         c.damage(dir);
         const std::string before = iotest::readAll(dir / "settings.sqlite");
 
-        std::vector<std::string> reports;
+        std::vector<SettingsStore::Report> reports;
         SettingsStore s(dir.path());
         // The report waits for the handler and is delivered exactly once.
-        s.setDamageHandler([&](const std::string& text) { reports.push_back(text); });
-        s.setDamageHandler([&](const std::string& text) { reports.push_back(text); });
+        s.setReportHandler([&](const SettingsStore::Report& r) { reports.push_back(r); });
+        s.setReportHandler([&](const SettingsStore::Report& r) { reports.push_back(r); });
         ASSERT_EQ(reports.size(), 1u);
-        EXPECT_FALSE(s.takeDamageReport());
+        EXPECT_EQ(reports[0].kind, SettingsStore::Report::Kind::Damaged);
+        EXPECT_FALSE(s.takeReport());
 
         const auto aside = damagedFiles(dir);
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_NE(reports[0].find(aside[0]), std::string::npos) << reports[0];
+        EXPECT_NE(reports[0].text.find(aside[0]), std::string::npos) << reports[0].text;
         EXPECT_EQ(iotest::readAll(dir / aside[0]), before);  // kept for inspection, unchanged
 
         EXPECT_FALSE(s.hasKey("key1"));
@@ -253,12 +254,13 @@ TEST(SettingsStore, ADamageReportIsKeptUntilTaken) {
     TempDir dir;
     dir.write("settings.sqlite", std::string(100, '\x01'));
     SettingsStore s(dir.path());
-    std::optional<std::string> report = s.takeDamageReport();
+    std::optional<SettingsStore::Report> report = s.takeReport();
     ASSERT_TRUE(report);
-    EXPECT_NE(report->find("damaged"), std::string::npos);
-    EXPECT_FALSE(s.takeDamageReport());
+    EXPECT_EQ(report->kind, SettingsStore::Report::Kind::Damaged);
+    EXPECT_NE(report->text.find("damaged"), std::string::npos);
+    EXPECT_FALSE(s.takeReport());
     bool called = false;
-    s.setDamageHandler([&](const std::string&) { called = true; });
+    s.setReportHandler([&](const SettingsStore::Report&) { called = true; });
     EXPECT_FALSE(called);
 }
 
@@ -278,9 +280,14 @@ TEST(SettingsStore, ALockedFileIsLeftAloneAndTheStoreWorksInMemory) {
         << sqlite3_errmsg(other);
     {
         SettingsStore s(dir.path());
-        EXPECT_FALSE(s.takeDamageReport());
+        // Not damage: only that nothing will be saved.
+        const std::optional<SettingsStore::Report> report = s.takeReport();
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->kind, SettingsStore::Report::Kind::ReadOnly);
+        EXPECT_FALSE(s.takeReport());
         EXPECT_FALSE(s.lastError().empty());
         EXPECT_EQ(s.path(), "");
+        EXPECT_FALSE(s.isWritable());
         s.setIntegerForKey("session", 1);
         EXPECT_TRUE(s.flush());
         EXPECT_EQ(s.getIntegerForKey("session"), 1);

@@ -10,6 +10,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "game/play/GameHelper.h"
 #include "tests/game/saved/SavedWorld.h"
+#include "tests/support/FullDisk.h"
 
 using engine::Vec2;
 
@@ -97,6 +98,32 @@ TEST_F(CompletionTest, SolvingClearsTheSavedFlagAndLeavingSavesNothing) {
     const auto completed = env->host().callsTo("trackPuzzleCompletedEvent");
     ASSERT_EQ(completed.size(), 1u);
     EXPECT_EQ(completed[0].args, (std::vector<std::string>{"Starter Pack", "1", "16", "Off"}));
+}
+
+TEST_F(CompletionTest, AFirstSaveAndACompletionAreEachOneCommit) {
+    FullDisk disk;
+    store().reopen(env->writablePath());  // its files now on the counting disk
+    start();
+    putOnBoard(piece(5), {300, 300});
+    // One commit is one sync, or two when it starts a fresh log (its header is synced too);
+    // the document, the count and the flag committed one by one would be three.
+    constexpr int kOneCommit = 2;
+    int before = disk.syncs();
+    game->saveGameState();
+    EXPECT_LE(disk.syncs() - before, kOneCommit);
+
+    for (const auto& p : game->getAllPieces())
+        lockInPlace(p.get());
+    before = disk.syncs();
+    for (int i = 0; i < 10 && !game->isSolved(); ++i)
+        runtime->step();
+    ASSERT_TRUE(game->isSolved());
+    EXPECT_LE(disk.syncs() - before, kOneCommit);  // the stars, the count-down and the records
+    engine::SettingsStore reread(env->writablePath());
+    EXPECT_EQ(reread.getIntegerForKey("active_puzzles_count", -1), 0);
+    EXPECT_FALSE(reread.getBoolForKey("puzzle_state_saved_free_pack_1"));
+    EXPECT_GT(reread.getIntegerForKey("awarded_star_free_pack_1"), 0);
+    EXPECT_TRUE(reread.getBoolForKey("is_puzzle_solved_free_pack_1"));
 }
 
 TEST_F(CompletionTest, ContinueButtonLeavesOnceEvenWithTheBackKeyToo) {

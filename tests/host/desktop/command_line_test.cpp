@@ -34,6 +34,10 @@ TEST(CommandLine, GoodLines) {
              return o.frameSize.width == 800 && o.frameSize.height == 1280 && o.frameSizeGiven;
          }},
         {{"--size=1536X2048"}, [](const DesktopOptions& o) { return o.frameSize.width == 1536; }},
+        {{"--size", "4096x4096"},
+         [](const DesktopOptions& o) {
+             return o.frameSize.width == 4096 && o.frameSize.height == 4096;
+         }},
         {{"--lang", "RU"}, [](const DesktopOptions& o) { return o.language == "ru"; }},
         {{"--headless", "--frames", "30", "--data-dir", "/tmp/x", "--screenshot", "s.png"},
          [](const DesktopOptions& o) {
@@ -73,6 +77,8 @@ TEST(CommandLine, BadLinesNameTheOption) {
         {{"--size", "0x1280"}, "--size"},
         {{"--size", "720x-5"}, "--size"},
         {{"--size", "99999x1280"}, "--size"},
+        {{"--size", "4097x1280"}, "--size"},
+        {{"--size", "720x8192"}, "--size"},
         {{"--size", "720x1280junk"}, "--size"},
         {{"--lang", "english"}, "--lang"},
         {{"--lang", "r1"}, "--lang"},
