@@ -128,6 +128,10 @@ bool GameScene::initGame() {
     addTouchEventsOnNode(trayArea_.get());
     addTouchEventsOnNode(pieceButton_.get());
     addTouchEventsOnNode(previewButton_.get());
+    // Only a game at rest saves: never under a finger, never mid-move, never once it is over.
+    autosave_ = std::make_unique<Autosave>(
+        *this, [this] { return ready_ && !touchLock_ && !leaving_ && !solved_; },
+        [this] { saveGameState(); });
     ready_ = false;
     loadGameAssets();
     return true;
@@ -276,6 +280,7 @@ void GameScene::callBackScene() {
     if (leaving_) return;
     leaving_ = true;
     ready_ = false;
+    if (autosave_) autosave_->stop();
     saveGameState();
     MivoGame* game = MivoGame::sharedGame();
     game->stopMusic();

@@ -27,6 +27,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/play/Autosave.h"
 #include "game/play/CompletionCard.h"
 #include "game/play/PanZoomLayer.h"
 #include "game/play/Piece.h"
@@ -95,7 +96,9 @@ class GameScene : public engine::Layer {
     void checkEdgeStorePiecesEmpty();
 
     // ---- saving and resuming
-    // Stores the state of every piece, unless the puzzle is solved or was never cut.
+    // Stores the state of every piece, unless the puzzle is solved or was never cut. Moves
+    // still under way are taken at their end (snaps, joins and locks done), and a puzzle that
+    // this solves is completed instead of saved.
     void saveGameState();
     void loadSavedPieces();
     // Saves the puzzle of the running game scene, if one runs: for the application going to
@@ -148,6 +151,7 @@ class GameScene : public engine::Layer {
     int getOrigin() const { return origin_; }
     bool isReady() const { return ready_; }
     bool isTouchLocked() const { return touchLock_; }
+    const Autosave* getAutosave() const { return autosave_.get(); }
     bool hasLoadFailed() const { return loadFailed_; }
     bool isSolved() const { return solved_; }
     int getPlacedCount() const { return placedCount_; }
@@ -215,6 +219,7 @@ class GameScene : public engine::Layer {
     bool onTouchBeganOnPiece(Piece* piece, engine::Touch* touch);
     void onTouchMovedOnPiece(Piece* piece, engine::Touch* touch);
     void onTouchEndedOnPiece(Piece* piece, engine::Touch* touch);
+    void onTouchCancelledOnPiece(Piece* piece);
     void onTouchMovedOnPlayingPiece(Piece* piece, engine::Touch* touch);
     void onTouchEndedOnPlayingPiece(Piece* piece);
     void onTouchMovedOnStorePiece(Piece* piece, engine::Touch* touch);
@@ -222,6 +227,8 @@ class GameScene : public engine::Layer {
     // Screen y of the bottom of the lowest piece of piece's group.
     float groupBottomOnScreen(Piece* piece);
     void lockPiece(Piece* piece, float duration);
+    // Brings the snaps, pushes, joins and locks under way to their end at once.
+    void finishPendingPlay();
 
     // touches on the bar's nodes
     bool onTouchBeganOnNode(engine::Node* node, engine::Touch* touch);
@@ -266,6 +273,8 @@ class GameScene : public engine::Layer {
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool ready_ = false;
     bool touchLock_ = false;
+    // The piece whose touch holds the lock (compared, never followed).
+    const Piece* touchedPiece_ = nullptr;
     bool loadFailed_ = false;
     bool solved_ = false;
     bool leaving_ = false;
@@ -281,6 +290,7 @@ class GameScene : public engine::Layer {
     engine::RefPtr<engine::Sprite> previewButton_;
     engine::RefPtr<engine::Texture2D> texture_;
     engine::RefPtr<CompletionCard> congrats_;
+    std::unique_ptr<Autosave> autosave_;
 
     // the current puzzle
     std::string categoryId_;
