@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "engine/base/Random.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "game/app/MivoGame.h"
 #include "game/play/GameHelper.h"
 #include "game/play/PlayEntry.h"
@@ -29,6 +31,9 @@ PlayTest::PlayTest(const PlayScreen& screen) {
     runtime = std::make_unique<engine::HeadlessRuntime>(screen.frame, engine::Size{640, 1136});
     // The runtime's fresh Director starts at scale 1.
     runtime->director().setContentScaleFactor(screen.contentScale);
+    // Art cached by an earlier test may come from another density.
+    engine::SpriteFrameCache::shared().removeSpriteFrames();
+    engine::TextureCache::shared().removeAllTextures();
     MivoGame::sharedGame()->setDeviceType(PLATFORM_16_9);
     engine::random::srand48(7);
     engine::random::seedShared(7);
