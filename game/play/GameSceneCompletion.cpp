@@ -35,6 +35,7 @@ void GameScene::checkPuzzleSolved(float) {
     for (const RefPtr<Piece>& piece : allPieces_)
         piece->removeFromParent();
     solved_ = true;
+    if (autosave_) autosave_->stop();
     GameHelper* helper = GameHelper::sharedHelper();
     helper->setStar(getStar());
     helper->setPuzzleStateSaved(categoryId_, puzzleIndex_, false);
