@@ -34,6 +34,10 @@ struct DesktopOptions {
     std::optional<PuzzleChoice> puzzle;
     std::optional<int> pieces;
     bool rotate = false;
+    // Seeds the random cut, turns and tray order, for reproducible runs.
+    std::optional<long> seed;
+    // A file of touches to play into a headless run (see TouchScript.h).
+    std::optional<std::string> touches;
 };
 
 struct CommandLineResult {
@@ -51,3 +55,4 @@ std::string usageText();
 // Bounds of the numeric options.
 inline constexpr int kMaxFrameSide = 8192;
 inline constexpr long kMaxFrames = 100'000'000;
+inline constexpr long kMaxSeed = 2'147'483'647;
