@@ -1,6 +1,7 @@
 // Saving and resuming a 10 x 10 puzzle: building the document, the whole save with the store's
-// durable flush, the save as the game scene does it on leaving, parsing, and a resumed game
-// from scene creation to ready for play (720 x 1280 frame, headless).
+// durable flush, the save as the game scene does it on leaving and as its autosave does it
+// during play, parsing, and a resumed game from scene creation to ready for play (720 x 1280
+// frame, headless).
 
 #include <benchmark/benchmark.h>
 
@@ -131,6 +132,31 @@ void BM_SaveFromScene(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveFromScene)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// One save of the autosave during play, as the player sees it: the frame in which the timer comes
+// due after a release (finishing what moves, collecting 100 pieces, the document, the durable
+// flush). The release and its settling frames are not timed.
+void BM_AutosaveFrame(benchmark::State& state) {
+    World& w = world();
+    GameScene* game = w.openInProgress();
+    engine::HeadlessRuntime& runtime = *w.runtime;
+    Piece* loose = game->getAllPieces()[47].get();
+    const Autosave& autosave = *game->getAutosave();
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A tap on a loose piece of a group: a release, so a change to save.
+        const engine::Vec2 at = loose->getParent()->convertToWorldSpace(loose->getPosition());
+        runtime.touchDown(0, at);
+        runtime.step();
+        runtime.touchUp(0, at);
+        runtime.step(2);
+        const int before = autosave.savesMade();
+        state.ResumeTiming();
+        runtime.director().tick(Autosave::kDelay);
+        if (autosave.savesMade() != before + 1) state.SkipWithError("the autosave did not run");
+    }
+}
+BENCHMARK(BM_AutosaveFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // From the scene's creation to ready for play, resuming the saved 10 x 10 game: the picture
 // load, the parse and the rebuild of the pieces.
