@@ -1,6 +1,8 @@
 // The game scene on screens whose art density is not 1 asset pixel per design unit: the board,
 // the pieces, the tray, the preview and the completion card must keep their design sizes.
 
+#include <filesystem>
+
 #include "game/play/GameHelper.h"
 #include "tests/game/play/PlayFixture.h"
 
@@ -20,7 +22,12 @@ class ScaledPlayTest : public PlayTest, public ::testing::WithParamInterface<Pla
 };
 
 TEST_P(ScaledPlayTest, PiecesTrayPreviewAndCompletionCardKeepTheirDesignSizes) {
+    // A development build may generate one density only.
+    if (!std::filesystem::is_directory(std::string(MIVO_RESOURCES_DIR) + "/" +
+                                       GetParam().densityDir))
+        GTEST_SKIP() << "no " << GetParam().densityDir << " art in this build";
     start();
+    if (HasFatalFailure()) return;
     const float width = w();
     EXPECT_FLOAT_EQ(width, 570.0f / 4);
     // The piece image is rendered at a whole number of units: within half a unit.
