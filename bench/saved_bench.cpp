@@ -1,6 +1,7 @@
 // Saving and resuming a 10 x 10 puzzle: building the document, the whole save with the store's
-// durable flush, the save as the game scene does it on leaving, parsing, and a resumed game
-// from scene creation to ready for play (720 x 1280 frame, headless).
+// durable flush, the save as the game scene does it on leaving and as its autosave does it
+// during play, parsing, and a resumed game from scene creation to ready for play (720 x 1280
+// frame, headless).
 
 #include <benchmark/benchmark.h>
 
@@ -132,6 +133,44 @@ void BM_SaveFromScene(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveFromScene)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// One save of the autosave during play, as the player sees it: the frame in which the timer comes
+// due after a release (collecting 100 pieces, the document, the durable flush), against the same
+// frame a moment earlier, before the save is due. The release and the frames that draw it are
+// not timed.
+void autosaveFrame(benchmark::State& state, bool due) {
+    World& w = world();
+    GameScene* game = w.openInProgress();
+    engine::HeadlessRuntime& runtime = *w.runtime;
+    Piece* loose = game->getAllPieces()[47].get();
+    const Autosave& autosave = *game->getAutosave();
+    const float frame = float(runtime.director().getAnimationInterval());
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A tap on a loose piece of a group: a release, so a change to save.
+        const engine::Vec2 at = loose->getParent()->convertToWorldSpace(loose->getPosition());
+        runtime.touchDown(0, at);
+        runtime.step();
+        runtime.touchUp(0, at);
+        runtime.step(10);  // its moves and redraws done
+        const int before = autosave.savesMade();
+        state.ResumeTiming();
+        runtime.director().tick(due ? Autosave::kDelay : frame);
+        state.PauseTiming();
+        if (autosave.savesMade() != before + (due ? 1 : 0))
+            state.SkipWithError("the autosave did not run as planned");
+        if (!due) runtime.director().tick(Autosave::kDelay);  // saved, untimed
+        state.ResumeTiming();
+    }
+}
+void BM_AutosaveFrame(benchmark::State& state) {
+    autosaveFrame(state, true);
+}
+BENCHMARK(BM_AutosaveFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+void BM_FrameBeforeTheAutosave(benchmark::State& state) {
+    autosaveFrame(state, false);
+}
+BENCHMARK(BM_FrameBeforeTheAutosave)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // From the scene's creation to ready for play, resuming the saved 10 x 10 game: the picture
 // load, the parse and the rebuild of the pieces.

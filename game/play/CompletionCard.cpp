@@ -9,7 +9,6 @@
 #include "engine/action/InstantActions.h"
 #include "engine/action/TimingActions.h"
 #include "engine/action/TransformActions.h"
-#include "engine/base/ContentScale.h"
 #include "engine/event/EventListenerTouch.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/HitTest.h"
@@ -92,8 +91,9 @@ bool CompletionCard::initCard(const RefPtr<engine::Texture2D>& picture, int star
     if (!whole) return false;
     whole->setAnchorPoint({0, 0});
     whole->setPosition(kLayout.picture);
-    whole->setScale(engine::contentScaleFactor() * kLayout.pictureSide /
-                    picture->contentSize().width);
+    // The texture's content size is already in design units: the picture shows 590 units wide
+    // at every density.
+    whole->setScale(kLayout.pictureSide / picture->contentSize().width);
     card_->addChild(whole);
 
     // Stars start above the top of the screen, wherever the card sits.

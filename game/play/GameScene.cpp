@@ -142,6 +142,10 @@ bool GameScene::initGame() {
     addTouchEventsOnNode(tray_->getTouchArea());
     addTouchEventsOnNode(tray_->getFilterButton());
     addTouchEventsOnNode(preview_->getButton());
+    // Only a game at rest saves: never under a finger, never mid-move, never once it is over.
+    autosave_ = std::make_unique<Autosave>(
+        *this, [this] { return ready_ && !touchLock_ && !leaving_ && !solved_; },
+        [this] { saveGameState(); });
     ready_ = false;
     loadGameAssets();
     return true;
@@ -305,6 +309,7 @@ void GameScene::callBackScene() {
     if (leaving_) return;
     leaving_ = true;
     ready_ = false;
+    if (autosave_) autosave_->stop();
     saveGameState();
     MivoGame* game = MivoGame::sharedGame();
     game->stopMusic();

@@ -6,12 +6,14 @@
 // pieces (GameScenePieces.cpp), the bar's buttons (GameSceneBar.cpp), saving (GameSceneSaved.cpp),
 // the solved puzzle (GameSceneCompletion.cpp), the menu's flow and leaving (GameSceneMenu.cpp).
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/event/EventListenerCustom.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "game/play/Autosave.h"
 #include "game/play/BackgroundChooser.h"
 #include "game/play/CompletionCard.h"
 #include "game/play/HelpPages.h"
@@ -58,7 +60,10 @@ class GameScene : public engine::Layer {
     void gamePlayAfterActionDone(float delay);
     void checkPuzzleSolved(float);
 
-    // ---- saving and resuming: the state of every piece, unless solved or never cut
+    // ---- saving and resuming
+    // Stores the state of every piece, unless the puzzle is solved or was never cut. Moves
+    // still under way are taken at their end (snaps, joins and locks done), and a puzzle that
+    // this solves is completed instead of saved.
     void saveGameState();
     void loadSavedPieces();
 
@@ -80,6 +85,7 @@ class GameScene : public engine::Layer {
     int getOrigin() const { return origin_; }
     bool isReady() const { return ready_; }
     bool isTouchLocked() const { return touchLock_; }
+    const Autosave* getAutosave() const { return autosave_.get(); }
     bool hasLoadFailed() const { return loadFailed_; }
     bool isSolved() const { return solved_; }
     int getPlacedCount() const { return placedCount_; }
@@ -113,6 +119,7 @@ class GameScene : public engine::Layer {
     bool onTouchBeganOnPiece(Piece* piece, engine::Touch* touch);
     void onTouchMovedOnPiece(Piece* piece, engine::Touch* touch);
     void onTouchEndedOnPiece(Piece* piece, engine::Touch* touch);
+    void onTouchCancelledOnPiece(Piece* piece);
     void onTouchMovedOnPlayingPiece(Piece* piece, engine::Touch* touch);
     void onTouchEndedOnPlayingPiece(Piece* piece);
     void onTouchMovedOnStorePiece(Piece* piece, engine::Touch* touch);
@@ -120,6 +127,8 @@ class GameScene : public engine::Layer {
     // Screen y of the bottom of the lowest piece of piece's group.
     float groupBottomOnScreen(Piece* piece);
     void lockPiece(Piece* piece, float duration);
+    // Brings the snaps, pushes, joins and locks under way to their end at once.
+    void finishPendingPlay();
 
     // touches on the bar's buttons and the preview
     void addTouchEventsOnNode(engine::Node* node);
@@ -139,6 +148,8 @@ class GameScene : public engine::Layer {
     const int origin_;
     bool ready_ = false, touchLock_ = false, loadFailed_ = false, solved_ = false;
     bool leaving_ = false, restartAsked_ = false;
+    // The piece whose touch holds the lock (compared, never followed).
+    const Piece* touchedPiece_ = nullptr;
 
     engine::Size visible_;
     engine::RefPtr<engine::Sprite> background_;
@@ -154,6 +165,7 @@ class GameScene : public engine::Layer {
     engine::RefPtr<CompletionCard> congrats_;
     WeeklyCategoryOffer offer_;
     engine::RefPtr<engine::EventListenerCustom> confirmListener_;
+    std::unique_ptr<Autosave> autosave_;
 
     // the current puzzle
     std::string categoryId_;

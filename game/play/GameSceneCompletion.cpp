@@ -38,6 +38,7 @@ void GameScene::checkPuzzleSolved(float) {
     for (const RefPtr<Piece>& piece : allPieces_)
         piece->removeFromParent();
     solved_ = true;
+    if (autosave_) autosave_->stop();
     GameHelper* helper = GameHelper::sharedHelper();
     {
         // Stars, the count of puzzles in progress and the records of a completion go together.

@@ -30,6 +30,7 @@ void GameScene::restartPuzzle() {
     }
     allPieces_.clear();
     touchLock_ = false;
+    touchedPiece_ = nullptr;
     loadPieces();
     tray_->fill(tray_->isEdgeFilterOn());
     // A new cut is a new start: corners first counts again, and the start is recorded with

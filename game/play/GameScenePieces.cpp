@@ -27,11 +27,30 @@ constexpr float kPushDuration = 0.05f;
 // Snapping and locking moves last distance / this many seconds.
 constexpr float kSnapSpeed = 100;
 
+// Every move of a piece on the board, and the lock that waits for a snap, carry these tags so
+// that a save can bring them to their end at once.
+constexpr int kPieceMoveTag = 0x2300;
+constexpr int kPendingPlacementTag = 0x2301;
+constexpr int kReadyAgainTag = 0x2302;
+
 constexpr int kCornersFirstAchievement = 16;
 constexpr int kLoneFirstAchievement = 17;
 
 engine::EventDispatcher& dispatcher() {
     return engine::Director::getInstance().getEventDispatcher();
+}
+
+void runPieceMove(Piece* piece, RefPtr<engine::FiniteTimeAction> move) {
+    move->setTag(kPieceMoveTag);
+    piece->runAction(move);
+}
+
+// Steps a timed action through whatever it has left, then drops it.
+void finishNow(engine::Node* node, engine::Action* action) {
+    RefPtr<engine::Action> keep(action);
+    if (auto* timed = dynamic_cast<engine::FiniteTimeAction*>(action))
+        timed->step(timed->getDuration());
+    node->stopAction(action);
 }
 
 }  // namespace
@@ -49,6 +68,9 @@ void GameScene::addTouchEventsOnPiece(Piece* piece) {
     listener->onTouchEnded = [this, piece](engine::Touch* touch, engine::Event*) {
         onTouchEndedOnPiece(piece, touch);
     };
+    listener->onTouchCancelled = [this, piece](engine::Touch*, engine::Event*) {
+        onTouchCancelledOnPiece(piece);
+    };
     dispatcher().addEventListenerWithSceneGraphPriority(listener, piece);
 }
 
@@ -60,13 +82,11 @@ bool GameScene::onTouchBeganOnPiece(Piece* piece, engine::Touch* touch) {
     const Vec2 local = piece->convertTouchToNodeSpace(touch);
     if (!engine::Rect(0, 0, size.width, size.height).containsPoint(local) || !piece->isVisible())
         return false;
-    if (piece->getStorePiece()) {
-        if (!tray_->beginPull(touch->getLocation())) return false;
-        touchLock_ = true;
-        return true;
-    }
-    piece->setLocalZOrder(kDraggedZ);
+    if (piece->getStorePiece() && !tray_->beginPull(touch->getLocation())) return false;
     touchLock_ = true;
+    touchedPiece_ = piece;
+    if (piece->getStorePiece()) return true;
+    piece->setLocalZOrder(kDraggedZ);
     touchStart_ = piece->getPosition();
     return true;
 }
@@ -80,10 +100,23 @@ void GameScene::onTouchMovedOnPiece(Piece* piece, engine::Touch* touch) {
 
 void GameScene::onTouchEndedOnPiece(Piece* piece, engine::Touch*) {
     touchLock_ = false;
+    touchedPiece_ = nullptr;
     if (piece->getStorePiece())
         onTouchEndedOnStorePiece(piece);
     else
         onTouchEndedOnPlayingPiece(piece);
+}
+
+void GameScene::onTouchCancelledOnPiece(Piece* piece) {
+    // The window lost focus or the system took the touch: the drag ends where the group lies,
+    // without a turn, a snap or a lock, and the next touch is free to begin.
+    touchLock_ = false;
+    touchedPiece_ = nullptr;
+    if (piece->getStorePiece()) return;
+    piece->setLocalZOrder(kLooseZ);
+    for (const RefPtr<Piece>& member : piece->connectedPieces())
+        member->setLocalZOrder(kLooseZ);
+    if (autosave_) autosave_->changed();
 }
 
 float GameScene::groupBottomOnScreen(Piece* piece) {
@@ -102,6 +135,8 @@ void GameScene::onTouchMovedOnPlayingPiece(Piece* piece, engine::Touch* touch) {
 }
 
 void GameScene::onTouchEndedOnPlayingPiece(Piece* piece) {
+    // Moved, turned, joined or locked: all of it comes from a release.
+    if (autosave_) autosave_->changed();
     const std::vector<RefPtr<Piece>> group = piece->getConnectedPieces();
     piece->setLocalZOrder(kLooseZ);
     for (const RefPtr<Piece>& member : group)
@@ -115,9 +150,11 @@ void GameScene::onTouchEndedOnPlayingPiece(Piece* piece) {
         joined = connectAdjacentPiece(group[i].get());
 
     RefPtr<Piece> keep(piece);
-    runAction(engine::Sequence::create(
+    RefPtr<engine::Sequence> placement = engine::Sequence::create(
         engine::DelayTime::create(joinDuration_),
-        engine::CallFunc::create([this, keep, joined]() { placePieces(keep.get(), joined); })));
+        engine::CallFunc::create([this, keep, joined]() { placePieces(keep.get(), joined); }));
+    placement->setTag(kPendingPlacementTag);
+    runAction(placement);
 }
 
 // ---- moving
@@ -147,9 +184,9 @@ bool GameScene::pullPieces(Piece* piece) {
     if (bottom >= kBarLimit) return false;
     ready_ = false;
     const Vec2 rise(0, (kBarLimit - bottom) / board_->getScale());
-    piece->runAction(engine::MoveBy::create(kPushDuration, rise));
+    runPieceMove(piece, engine::MoveBy::create(kPushDuration, rise));
     for (const RefPtr<Piece>& member : piece->connectedPieces())
-        member->runAction(engine::MoveBy::create(kPushDuration, rise));
+        runPieceMove(member.get(), engine::MoveBy::create(kPushDuration, rise));
     gamePlayAfterActionDone(kPushDuration);
     return true;
 }
@@ -199,19 +236,24 @@ bool GameScene::findConnectablePiece(Piece* piece, Piece* neighbour, Vec2 pieceC
 
 void GameScene::connectPieces(Piece* piece, Vec2 offset) {
     ready_ = false;
-    piece->runAction(engine::MoveBy::create(joinDuration_, offset));
+    runPieceMove(piece, engine::MoveBy::create(joinDuration_, offset));
     for (const RefPtr<Piece>& member : piece->connectedPieces())
-        member->runAction(engine::MoveBy::create(joinDuration_, offset));
+        runPieceMove(member.get(), engine::MoveBy::create(joinDuration_, offset));
     gamePlayAfterActionDone(joinDuration_);
 }
 
 // ---- locking
 
 void GameScene::lockPiece(Piece* piece, float duration) {
-    piece->runAction(engine::MoveTo::create(duration, piece->getCorrectPosition()));
+    runPieceMove(piece, engine::MoveTo::create(duration, piece->getCorrectPosition()));
     piece->setPlaced(true);
     ++placedCount_;
     dispatcher().removeEventListenersForTarget(piece);
+    // A second finger may hold this piece: its end will never come now, so free the lock here.
+    if (piece == touchedPiece_) {
+        touchLock_ = false;
+        touchedPiece_ = nullptr;
+    }
     piece->setLocalZOrder(kPlacedZ);
 }
 
@@ -246,6 +288,27 @@ void GameScene::placePieces(Piece* piece, bool joined) {
 }
 
 void GameScene::gamePlayAfterActionDone(float delay) {
-    runAction(engine::Sequence::create(engine::DelayTime::create(delay),
-                                       engine::CallFunc::create([this]() { ready_ = true; })));
+    RefPtr<engine::Sequence> wait = engine::Sequence::create(
+        engine::DelayTime::create(delay), engine::CallFunc::create([this]() { ready_ = true; }));
+    wait->setTag(kReadyAgainTag);
+    runAction(wait);
+}
+
+// ---- finishing what is under way
+
+void GameScene::finishPendingPlay() {
+    const auto finishMoves = [this] {
+        for (const RefPtr<Piece>& piece : allPieces_)
+            while (engine::Action* move = piece->getActionByTag(kPieceMoveTag))
+                finishNow(piece.get(), move);
+    };
+    // The lock waits for its snap: the pieces reach their targets first, as they would have.
+    finishMoves();
+    while (engine::Action* placement = getActionByTag(kPendingPlacementTag))
+        finishNow(this, placement);
+    finishMoves();
+    while (engine::Action* wait = getActionByTag(kReadyAgainTag))
+        stopAction(wait);
+    // Nothing moves any more: play goes on unless the scene is being left.
+    ready_ = !leaving_;
 }

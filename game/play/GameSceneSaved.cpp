@@ -27,6 +27,15 @@ void GameScene::saveGameState() {
     if (helper->getPuzzleCategoryId() != categoryId_ || helper->getPuzzleIdx() != puzzleIndex_ ||
         helper->getGameMode() != gameMode_)
         return;
+    // A save between a release and the end of its moves must not store the in-between: a
+    // joined pair half-way together, or a piece joined to a locked one but not yet locked.
+    finishPendingPlay();
+    if (std::size_t(placedCount_) == count) {
+        // The last lock was under way: this puzzle is solved, not in progress.
+        unschedule("checkPuzzleSolved");
+        checkPuzzleSolved(0);
+        return;
+    }
 
     std::unordered_map<const Piece*, int> indexOf;
     for (std::size_t i = 0; i < count; ++i)

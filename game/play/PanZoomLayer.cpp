@@ -76,6 +76,10 @@ void PanZoomLayer::onEnter() {
     listener_->onTouchesEnded = [this](const std::vector<engine::Touch*>& touches, engine::Event*) {
         onTouchesEnded(touches);
     };
+    // A cancelled finger is gone as surely as a lifted one; left listed, it would turn the next
+    // one-finger pan into a pinch.
+    listener_->onTouchesCancelled = [this](const std::vector<engine::Touch*>& touches,
+                                           engine::Event*) { onTouchesEnded(touches); };
     engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(
         listener_, this);
 }

@@ -4,6 +4,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -109,6 +110,21 @@ bool edgesFitGrid(const std::vector<SavedPiece>& pieces, int n) {
     return true;
 }
 
+// Joining is mutual, and a group locks as a whole: a list naming a piece that does not name it
+// back, or a locked piece joined to a loose one, would let a drag carry a locked piece away.
+bool groupsAreWhole(const std::vector<SavedPiece>& pieces) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        for (int k : pieces[i].connected) {
+            const SavedPiece& other = pieces[std::size_t(k)];
+            if (other.placed != pieces[i].placed) return false;
+            if (std::find(other.connected.begin(), other.connected.end(), int(i)) ==
+                other.connected.end())
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool isOfferedGameMode(int gameMode) {
@@ -175,7 +191,7 @@ std::optional<std::vector<SavedPiece>> parseDocument(std::string_view text, int 
         if (!piece) return std::nullopt;
         pieces.push_back(std::move(*piece));
     }
-    if (!edgesFitGrid(pieces, gameMode)) return std::nullopt;
+    if (!edgesFitGrid(pieces, gameMode) || !groupsAreWhole(pieces)) return std::nullopt;
     return pieces;
 }
 

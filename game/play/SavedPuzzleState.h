@@ -43,7 +43,8 @@ std::string buildDocument(const std::vector<SavedPiece>& pieces, bool rotationEn
 // does not fit: a size that is not offered, another number of pieces, a member missing or of the
 // wrong type, an edge that is not 0, 1 or 2 or that does not match the grid (flat on the border,
 // a knob against a socket inside), a position that is not a finite float, an angle that is not a
-// quarter turn, a connected index out of range or naming the piece itself.
+// quarter turn, a connected index out of range or naming the piece itself, a joined piece that
+// does not list the piece back, or a locked piece joined to a loose one.
 std::optional<std::vector<SavedPiece>> parseDocument(std::string_view text, int gameMode,
                                                      bool rotationEnabled);
 

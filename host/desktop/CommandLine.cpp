@@ -165,6 +165,20 @@ const std::map<std::string, OptionSpec>& optionTable() {
               o.puzzle = *choice;
               return std::string();
           }}},
+        {"--seed",
+         {true,
+          [](DesktopOptions& o, const std::string& v) {
+              const auto n = parseNumber(v, 0, kMaxSeed);
+              if (!n) return std::string("expects a whole number from 0 to 2147483647");
+              o.seed = *n;
+              return std::string();
+          }}},
+        {"--touches",
+         {true,
+          [](DesktopOptions& o, const std::string& v) {
+              o.touches = v;
+              return std::string();
+          }}},
         {"--pieces",
          {true,
           [](DesktopOptions& o, const std::string& v) {
@@ -213,6 +227,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
     }
     if (options.pieces && !options.puzzle) return {std::nullopt, "--pieces needs --puzzle"};
     if (options.rotate && !options.puzzle) return {std::nullopt, "--rotate needs --puzzle"};
+    if (options.touches && !options.headless)
+        return {std::nullopt, "--touches needs --headless (a window has real input)"};
     return {options, {}};
 }
 
@@ -234,6 +250,8 @@ std::string usageText() {
            "  --puzzle CATEGORY/INDEX  start straight into a puzzle\n"
            "  --pieces N             pieces per side for --puzzle (4, 6, 8, 9 or 10)\n"
            "  --rotate               rotated pieces for --puzzle\n"
+           "  --seed N               seed the random cut, turns and tray order\n"
+           "  --touches FILE         play the touches in FILE into a headless run\n"
            "\n"
            "Exit status: 0 on a normal end, 1 when the game cannot start, 2 for a bad command "
            "line.\n";

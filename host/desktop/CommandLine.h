@@ -34,6 +34,10 @@ struct DesktopOptions {
     std::optional<PuzzleChoice> puzzle;
     std::optional<int> pieces;
     bool rotate = false;
+    // Seeds the random cut, turns and tray order, for reproducible runs.
+    std::optional<long> seed;
+    // A file of touches to play into a headless run (see TouchScript.h).
+    std::optional<std::string> touches;
 };
 
 struct CommandLineResult {
@@ -52,3 +56,4 @@ std::string usageText();
 // A frame buffer of 8192 x 8192 took 3.3 GB and 25 s to start; 4096 covers every real screen.
 inline constexpr int kMaxFrameSide = 4096;
 inline constexpr long kMaxFrames = 100'000'000;
+inline constexpr long kMaxSeed = 2'147'483'647;

@@ -1,13 +1,16 @@
 #include "host/desktop/DesktopApp.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlAudioBackend.h"
+#include "engine/base/Random.h"
 #include "engine/base/TaskQueue.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/SettingsStore.h"
@@ -23,6 +26,7 @@
 #include "game/play/PlayEntry.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/QuitHooks.h"
+#include "host/desktop/TouchScript.h"
 
 namespace {
 
@@ -78,10 +82,15 @@ void installPlatformServices(bool windowed) {
 
 // The headless main loop: the same frames as a window's, paced in real time at the animation
 // interval so that downloads and other asynchronous work complete as they would on screen.
-void runHeadlessLoop(engine::Director& director, std::optional<long> frames) {
+void runHeadlessLoop(engine::Director& director, std::optional<long> frames,
+                     const std::vector<ScriptedTouch>& touches) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
+    std::size_t nextTouch = 0;
     for (long n = 0; !director.isQuitRequested() && (!frames || n < *frames); ++n) {
+        // Reported before the frame, as a touch screen's input would be.
+        if (engine::View* view = director.getOpenGLView())
+            nextTouch = playTouches(touches, nextTouch, n, *view);
         const auto interval = std::chrono::duration<double>(director.getAnimationInterval());
         const auto now = clock::now();
         const double dt =
@@ -92,12 +101,19 @@ void runHeadlessLoop(engine::Director& director, std::optional<long> frames) {
     }
 }
 
+void seedRandom(long seed) {
+    engine::random::srand48(seed);
+    engine::random::seedShared(static_cast<std::uint32_t>(seed));
+}
+
 // --puzzle: the game starts straight into that puzzle; leaving it ends the run.
 void startIntoPuzzle(AppDelegate& app, const DesktopOptions& options) {
     if (!options.puzzle) return;
     app.setFirstSceneFactory([choice = *options.puzzle,
                               pieces = options.pieces.value_or(kDefaultPieces),
-                              rotate = options.rotate] {
+                              rotate = options.rotate, seed = options.seed] {
+        // Seeded as the puzzle opens: its cut and tray follow from the seed alone.
+        if (seed) seedRandom(*seed);
         auto scene = play::createPuzzleScene(choice.category, choice.index, pieces, rotate);
         if (!scene)
             fail("cannot open the puzzle " + choice.category + "/" + std::to_string(choice.index));
@@ -157,6 +173,16 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
              std::string(MIVO_RESOURCES_DIR) + ")");
         return 1;
     }
+    std::vector<ScriptedTouch> touches;
+    if (options.touches) {
+        TouchScriptResult script = readTouchScript(*options.touches);
+        if (!script.touches) {
+            fail("--touches: '" + *options.touches + "' " + script.error);
+            return 2;
+        }
+        touches = std::move(*script.touches);
+    }
+    if (options.seed && !options.puzzle) seedRandom(*options.seed);
     if (!setUpDataDir(options)) return 1;
     engine::FileUtils::shared().setSearchPaths({resources});
     if (options.contentUrl && !ContentServer::setBaseUrl(*options.contentUrl)) {
@@ -215,7 +241,7 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
     if (window) {
         runWindowLoop(*window, options.frames);
     } else {
-        runHeadlessLoop(director, options.frames);
+        runHeadlessLoop(director, options.frames, touches);
     }
 
     bool good = true;

@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "engine/base/Random.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "game/app/MivoGame.h"
 #include "game/play/GameHelper.h"
 #include "game/play/GameSceneOrder.h"
@@ -62,9 +64,18 @@ void waitForLoad(engine::HeadlessRuntime& runtime, const GameScene& scene) {
     waitInRealTime(runtime, [&scene] { return scene.isReady() || scene.hasLoadFailed(); });
 }
 
-PlayTest::PlayTest() {
-    env = std::make_unique<GameTestEnvironment>();
-    runtime = std::make_unique<engine::HeadlessRuntime>(engine::Size{640, 1136});
+PlayTest::PlayTest(const PlayScreen& screen) {
+    GameEnvironmentOptions options;
+    options.densityDir = screen.densityDir;
+    options.contentScale = screen.contentScale;
+    env = std::make_unique<GameTestEnvironment>(options);
+    // The 16:9 design resolution, stretched over the frame.
+    runtime = std::make_unique<engine::HeadlessRuntime>(screen.frame, engine::Size{640, 1136});
+    // The runtime's fresh Director starts at scale 1.
+    runtime->director().setContentScaleFactor(screen.contentScale);
+    // Art cached by an earlier test may come from another density.
+    engine::SpriteFrameCache::shared().removeSpriteFrames();
+    engine::TextureCache::shared().removeAllTextures();
     MivoGame::sharedGame()->setDeviceType(PLATFORM_16_9);
     engine::random::srand48(7);
     engine::random::seedShared(7);
@@ -90,6 +101,11 @@ void PlayTest::start(const PuzzleChoice& choice) {
     }
     waitForLoad(*runtime, *game);
     ASSERT_TRUE(game->isReady());
+}
+
+void PlayTest::startAfresh(const PuzzleChoice& choice) {
+    GameHelper::sharedHelper()->setPuzzleStateSaved(choice.category, choice.index, false);
+    start(choice);
 }
 
 Vec2 PlayTest::onScreen(Vec2 boardPoint) const {

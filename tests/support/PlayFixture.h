@@ -55,13 +55,23 @@ bool waitInRealTime(engine::HeadlessRuntime& runtime, const std::function<bool()
 // Steps frames until the scene has its picture (or gave up on it).
 void waitForLoad(engine::HeadlessRuntime& runtime, const GameScene& scene);
 
+// A screen to play on: the frame in pixels and the art density that goes with it.
+struct PlayScreen {
+    engine::Size frame{640, 1136};
+    std::string densityDir = "w640";
+    float contentScale = 1.0f;
+};
+
 class PlayTest : public ::testing::Test {
   protected:
-    PlayTest();
+    explicit PlayTest(const PlayScreen& screen = {});
     ~PlayTest() override;
 
     // Opens the puzzle and waits until the scene is ready for play.
     void start(const PuzzleChoice& choice = {});
+    // The same, with the puzzle's saved progress (an earlier run's autosave) set aside, as the
+    // selection scene's "start afresh" does.
+    void startAfresh(const PuzzleChoice& choice = {});
     void settle(double seconds = 1.0) { runtime->advance(seconds); }
 
     // Screen point of a board-frame point.

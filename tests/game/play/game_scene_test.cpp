@@ -74,7 +74,7 @@ TEST_F(PlayTest, RotatingPuzzleDealsQuarterTurns) {
 TEST_F(PlayTest, SnapsToTheUpperNeighbourWithinToleranceOnly) {
     for (float ratio : {0.3f, 0.35f}) {
         SCOPED_TRACE(ratio);
-        start();
+        startAfresh();
         Piece* upper = piece(0);
         Piece* lower = piece(4);
         // Away from their correct places, so nothing locks.
@@ -232,7 +232,7 @@ TEST_F(PlayTest, CornersFirstAndLoneFirstAchievements) {
         EXPECT_EQ(game->getPlacedCount(), 4);
     }
     env->host().calls.clear();
-    start();
+    startAfresh();
     Piece* lone = piece(5);
     putOnBoard(lone, lone->getCorrectPosition() + Vec2(2, 2));
     tapPiece(lone);

@@ -154,6 +154,15 @@ TEST(SavedDocument, DamagedDocumentsAreRefused) {
              pieceAt(d, 6)["connected_pieces"].PushBack(rapidjson::Value("7"), d.GetAllocator());
          },
          ""},
+        {"joined one way only",
+         [](auto& d) { pieceAt(d, 6)["connected_pieces"].PushBack(7, d.GetAllocator()); }, ""},
+        {"a locked piece joined to a loose one",
+         [](auto& d) {
+             pieceAt(d, 6)["connected_pieces"].PushBack(7, d.GetAllocator());
+             pieceAt(d, 7)["connected_pieces"].PushBack(6, d.GetAllocator());
+             setInt(d, 6, "is_placed", 1);
+         },
+         ""},
     };
     for (const Damage& damage : cases) {
         SCOPED_TRACE(damage.name);
@@ -164,6 +173,18 @@ TEST(SavedDocument, DamagedDocumentsAreRefused) {
     EXPECT_TRUE(saved_state::parseDocument(good, 4, true));
     EXPECT_TRUE(saved_state::parseDocument(
         editedGoodDocument([](auto& d) { pieceAt(d, 2)["position_x"].SetInt(-3); }), 4, true));
+    // A group joined both ways, loose or locked as a whole.
+    for (int placed : {0, 1}) {
+        EXPECT_TRUE(saved_state::parseDocument(editedGoodDocument([placed](auto& d) {
+                                                   for (unsigned i : {6u, 7u}) {
+                                                       pieceAt(d, i)["connected_pieces"].PushBack(
+                                                           13 - int(i), d.GetAllocator());
+                                                       setInt(d, i, "is_placed", placed);
+                                                   }
+                                               }),
+                                               4, true))
+            << placed;
+    }
 }
 
 class SavedKeysTest : public ::testing::Test {

@@ -55,6 +55,9 @@ TEST(CommandLine, GoodLines) {
              return o.puzzle && o.puzzle->category == "free_pack" && o.puzzle->index == 3 &&
                     o.pieces == 9 && o.rotate;
          }},
+        {{"--headless", "--seed", "0", "--touches", "t.txt"},
+         [](const DesktopOptions& o) { return o.seed == 0 && o.touches == "t.txt"; }},
+        {{"--seed=2147483647"}, [](const DesktopOptions& o) { return o.seed == 2147483647; }},
         {{"--help"}, [](const DesktopOptions& o) { return o.help; }},
         {{"--version"}, [](const DesktopOptions& o) { return o.version; }},
     };
@@ -96,6 +99,10 @@ TEST(CommandLine, BadLinesNameTheOption) {
         {{"--puzzle", "free_pack/1", "--pieces", "5"}, "--pieces"},
         {{"--pieces", "4"}, "--pieces"},
         {{"--rotate"}, "--rotate"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed", "2147483648"}, "--seed"},
+        {{"--seed", "seven"}, "--seed"},
+        {{"--touches", "t.txt"}, "--touches"},
     };
     for (const auto& c : cases) {
         const auto result = parseCommandLine(c.args);
