@@ -174,8 +174,11 @@ std::vector<Photo> readPhotoList(const std::string& path) {
         if (f[8].rfind("centre ", 0) == 0) {
             p.centre = std::atof(f[8].c_str() + 7);
             if (!(p.centre > 0.2 && p.centre <= 1)) fail("centre fraction out of range");
+        } else if (f[8].rfind("shift ", 0) == 0) {
+            p.shift = std::atof(f[8].c_str() + 6);
+            if (!(p.shift >= 0 && p.shift <= 1)) fail("shift out of range");
         } else if (f[8] != "auto") {
-            fail("crop must be auto or centre F");
+            fail("crop must be auto, centre F or shift F");
         }
         out.push_back(std::move(p));
     }
@@ -243,18 +246,48 @@ int squareAround(cairo_surface_t* surface) {
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2),
                      sorted.end());
     const float median = sorted[sorted.size() / 2];
+    // The weight of each line of cells across the long side.
+    const int lines = wide ? gw : gh;
+    std::vector<double> profile(static_cast<size_t>(lines), 0);
     double total = 0, moment = 0;
     for (int gy = 0; gy < gh; ++gy)
         for (int gx = 0; gx < gw; ++gx) {
             const float s = saliency[static_cast<size_t>(gy) * gw + gx] - median;
             if (s <= 0) continue;
             const double weight = static_cast<double>(s) * s;
+            const int line = wide ? gx : gy;
+            profile[static_cast<size_t>(line)] += weight;
             total += weight;
-            moment += weight * ((wide ? gx : gy) + 0.5) * cell;
+            moment += weight * (line + 0.5) * cell;
         }
     const double centre = total > 0 ? moment / total : longSide / 2.0;
-    const int start = static_cast<int>(std::lround(centre - side / 2.0));
-    return std::clamp(start, 0, longSide - side);
+    const int maxStart = longSide - side;
+    const int centred = std::clamp(static_cast<int>(std::lround(centre - side / 2.0)), 0, maxStart);
+    if (total <= 0) return centred;
+    // Near the centred square, the edges go where they cut the least of the subject: a
+    // subject wider than the square loses its quiet end rather than its head.
+    auto cut = [&](int start) {
+        double sum = 0;
+        for (int edge : {start, start + side - 1})
+            for (int d = -1; d <= 1; ++d) {
+                const int line = std::clamp(edge / cell + d, 0, lines - 1);
+                sum += profile[static_cast<size_t>(line)];
+            }
+        return sum;
+    };
+    const double meanLine = total / lines;
+    const int reach = side / 6;
+    int best = centred;
+    double bestCost = cut(centred);
+    for (int start = std::max(0, centred - reach); start <= std::min(maxStart, centred + reach);
+         start += cell) {
+        const double cost = cut(start) + meanLine * 6.0 * std::abs(start - centred) / reach;
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = start;
+        }
+    }
+    return best;
 }
 
 cairo_surface_t* loadPhoto(const Photo& photo, int size) {
@@ -281,6 +314,8 @@ cairo_surface_t* loadPhoto(const Photo& photo, int size) {
         side *= photo.centre;
         x = (w - side) / 2;
         y = (h - side) / 2;
+    } else if (photo.shift >= 0) {
+        (w >= h ? x : y) = std::round(photo.shift * std::abs(w - h));
     } else {
         (w >= h ? x : y) = squareAround(flat);
     }

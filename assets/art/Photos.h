@@ -17,6 +17,8 @@ struct Photo {
     std::string file;  // a path, or "bundle.rcc:/path/inside"
     std::string package, title, author, licence, source;
     double centre = 0;  // > 0: keep the centred square of this fraction of the short side
+    double shift = -1;  // 0..1: the square sits this far along the long side (0 start, 1 end);
+                        // otherwise it is found around the subject
 };
 
 // Reads and checks the list: every column present and bounded, a licence of the free kinds the
@@ -28,9 +30,9 @@ std::vector<Photo> readPhotoList(const std::string& path);
 std::vector<Photo> photosOf(const std::vector<Photo>& list, const std::string& category);
 
 // The photo as an opaque ARGB32 square of `size` pixels; the caller destroys it. Transparent
-// parts are laid on black; the square is the centred one for a `centre` photo, otherwise the one
-// around the subject (see squareAround). Throws std::runtime_error naming the file and its
-// package when the file is missing or cannot be read.
+// parts are laid on black; the square is the centred one for a `centre` photo, the one placed by
+// `shift` where the list says so, otherwise the one around the subject (see squareAround). Throws
+// std::runtime_error naming the file and its package when the file is missing or cannot be read.
 cairo_surface_t* loadPhoto(const Photo& photo, int size);
 
 // Where the best square of side min(w, h) starts along the long side of an opaque ARGB32

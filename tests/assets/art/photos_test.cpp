@@ -145,13 +145,15 @@ TEST(PhotoList, AcceptsFreeLicencesAndKeepsTheOrder) {
     const auto list = assets::readPhotoList(
         writeList("photos-good.tsv",
                   {row("2", "CC-BY-SA-4.0", "centre 0.8", "Calf"), row("1", "Public Domain"),
-                   row("3", "CC0-1.0"), row("4", "CC-BY-2.0")}));
+                   row("3", "CC0-1.0", "shift 1"), row("4", "CC-BY-2.0")}));
     const auto farm = assets::photosOf(list, "farm");
     ASSERT_EQ(farm.size(), 4u);
     EXPECT_EQ(farm[0].title, "Cow");
     EXPECT_EQ(farm[1].title, "Calf");
     EXPECT_DOUBLE_EQ(farm[1].centre, 0.8);
     EXPECT_EQ(farm[0].centre, 0);
+    EXPECT_LT(farm[0].shift, 0);
+    EXPECT_DOUBLE_EQ(farm[2].shift, 1);
     EXPECT_TRUE(assets::photosOf(list, "other").empty());
 }
 
@@ -171,6 +173,7 @@ TEST(PhotoList, RefusesABadLineNamingIt) {
         {"index not a number", {row("1x", "CC0-1.0")}},
         {"unknown crop", {row("1", "CC0-1.0", "left")}},
         {"crop fraction too small", {row("1", "CC0-1.0", "centre 0.01")}},
+        {"shift past the end", {row("1", "CC0-1.0", "shift 1.5")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
