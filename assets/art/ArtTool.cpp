@@ -2,6 +2,7 @@
 // thumbnails, the icon masks and the board backgrounds into the resources tree.
 //
 //   mivo_asset_art --out DIR [--densities all|w640,...] [--contact DIR] [--threads N]
+//                  [--pictures LIST]   (the photo list, default assets/data/pictures.tsv)
 
 #include <algorithm>
 #include <cstdio>
@@ -16,7 +17,7 @@
 #include "assets/common/AssetIO.h"
 
 int main(int argc, char** argv) {
-    std::string out, densitySpec = "all", contact;
+    std::string out, densitySpec = "all", contact, pictureList = MIVO_PICTURE_LIST;
     int threads = static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i], value = argv[i + 1];
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
             densitySpec = value;
         else if (key == "--contact")
             contact = value;
+        else if (key == "--pictures")
+            pictureList = value;
         else if (key == "--threads")
             threads = std::max(1, std::atoi(value.c_str()));
         else {
@@ -47,7 +50,7 @@ int main(int argc, char** argv) {
     try {
         if (!contact.empty()) assets::makeDirs(contact);
         assets::piece::writePieceSheets(out);
-        assets::writePictures(out, contact, threads);
+        assets::writePictures(out, contact, threads, assets::readPhotoList(pictureList));
         assets::writePictureFrames(out);
         assets::writeBackgrounds(out, densities, contact, threads);
         if (!contact.empty()) assets::piece::writePieceContactSheet(contact + "/art-pieces.png");

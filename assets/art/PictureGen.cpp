@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <cmath>
+
 #include "assets/art/PictureStyles.h"
 
 namespace assets {
@@ -19,7 +21,7 @@ cairo_surface_t* drawPicture(PictureStyle style, uint32_t seed, int size) {
     cairo_save(cr);
     switch (style) {
         case PictureStyle::Landscape:
-            pic::drawLandscape(cr, rng);
+            pic::drawLandscape(cr, rng, seed);
             break;
         case PictureStyle::Mosaic:
             pic::drawMosaic(cr, rng);
@@ -37,7 +39,7 @@ cairo_surface_t* drawPicture(PictureStyle style, uint32_t seed, int size) {
             pic::drawSpace(cr, rng);
             break;
         case PictureStyle::Autumn:
-            pic::drawAutumn(cr, rng);
+            pic::drawAutumn(cr, rng, seed);
             break;
         case PictureStyle::Animals:
             pic::drawAnimals(cr, rng);
@@ -58,6 +60,16 @@ cairo_surface_t* drawPicture(PictureStyle style, uint32_t seed, int size) {
                   light ? pic::hex(0xFFF8EE) : pic::hex(0x3D3551), light ? 0.16 : 0.12);
     }
     cairo_destroy(cr);
+    // The decorative styles come in a colouring of their own per picture (consecutive seeds
+    // land far apart on the colour wheel); the city keeps to the dusk colours, within a sixth of
+    // the wheel; the natural ones vary their scene instead.
+    const double turn = std::fmod(seed * 137.508, 360.0);
+    if (style == PictureStyle::Mosaic || style == PictureStyle::Abstract ||
+        style == PictureStyle::Sweets)
+        pic::rotateHue(surface, turn);
+    else if (style == PictureStyle::Cityscape)
+        pic::rotateHue(surface, turn / 6 - 30);
+    pic::stretchContrast(surface, 1.15);
     pic::addGrain(surface, rng.next(), 3);
     return surface;
 }

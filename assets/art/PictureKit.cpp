@@ -228,6 +228,63 @@ void addGrain(cairo_surface_t* surface, uint64_t seed, int amount) {
     cairo_surface_mark_dirty(surface);
 }
 
+void stretchContrast(cairo_surface_t* surface, double saturation) {
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    size_t histogram[256] = {};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = data + static_cast<size_t>(y) * stride + x * 4;
+            ++histogram[(p[2] * 77 + p[1] * 150 + p[0] * 29) >> 8];
+        }
+    const size_t total = static_cast<size_t>(w) * h, cut = total / 100;
+    int lo = 0, hi = 255;
+    for (size_t sum = 0; lo < 255 && (sum += histogram[lo]) <= cut;)
+        ++lo;
+    for (size_t sum = 0; hi > 0 && (sum += histogram[hi]) <= cut;)
+        --hi;
+    if (hi - lo < 16) hi = std::min(255, lo + 16);
+    const double scale = 255.0 / (hi - lo);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = data + static_cast<size_t>(y) * stride + x * 4;
+            const double grey = (p[2] * 77 + p[1] * 150 + p[0] * 29) / 256.0;
+            for (int c = 0; c < 3; ++c) {
+                const double v = grey + (p[c] - grey) * saturation;
+                p[c] = static_cast<unsigned char>(std::clamp((v - lo) * scale, 0.0, 255.0) + 0.5);
+            }
+            p[3] = 255;
+        }
+    cairo_surface_mark_dirty(surface);
+}
+
+void rotateHue(cairo_surface_t* surface, double degrees) {
+    // Rotation about the grey axis in RGB space: cheap, and it keeps lightness close.
+    const double a = degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    const double k = (1 - c) / 3, r3 = std::sqrt(1.0 / 3) * s;
+    const double m[3][3] = {
+        {c + k, k - r3, k + r3}, {k + r3, c + k, k - r3}, {k - r3, k + r3, c + k}};
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = data + static_cast<size_t>(y) * stride + x * 4;
+            const double rgb[3] = {static_cast<double>(p[2]), static_cast<double>(p[1]),
+                                   static_cast<double>(p[0])};
+            for (int row = 0; row < 3; ++row) {
+                const double v = m[row][0] * rgb[0] + m[row][1] * rgb[1] + m[row][2] * rgb[2];
+                p[2 - row] = static_cast<unsigned char>(std::clamp(v, 0.0, 255.0) + 0.5);
+            }
+        }
+    cairo_surface_mark_dirty(surface);
+}
+
 void sprinkle(cairo_t* cr, Rng& rng, int count, double r0, double r1, double hue, double spread,
               double alpha) {
     for (int i = 0; i < count; ++i) {

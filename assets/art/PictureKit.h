@@ -73,6 +73,14 @@ void skyClouds(cairo_t* cr, Rng& rng, double y0, double y1, Rgb tint, double alp
 // Per-pixel film grain (+-amount on every channel), so no region of a picture is perfectly flat.
 void addGrain(cairo_surface_t* surface, uint64_t seed, int amount);
 
+// Stretches the picture's levels so that its darkest and lightest percent reach black and white,
+// and moves every colour away from its grey by `saturation` (1: unchanged): strong contrast
+// whatever the palette came out as.
+void stretchContrast(cairo_surface_t* surface, double saturation);
+
+// Turns every colour's hue by `degrees`, keeping its lightness: one drawing, many colourings.
+void rotateHue(cairo_surface_t* surface, double degrees);
+
 // Scattered tiny translucent marks in random colours of the given hue range over the whole area.
 void sprinkle(cairo_t* cr, Rng& rng, int count, double r0, double r1, double hue, double spread,
               double alpha);

@@ -133,8 +133,10 @@ void flower(cairo_t* cr, Rng& rng, double x, double y, double r, Rgb petal, Rgb 
 
 }  // namespace
 
-void drawLandscape(cairo_t* cr, Rng& rng) {
-    const int mood = rng.range(0, 2);  // day, sunset, dusk
+void drawLandscape(cairo_t* cr, Rng& rng, uint32_t variant) {
+    const int mood = static_cast<int>(variant % 3);  // day, sunset, dusk
+    // Three moods by four seasons: every combination once in twelve consecutive seeds.
+    const int season = static_cast<int>(variant % 4);  // spring, summer, autumn, winter
     const double horizon = rng.uniform(250, 320);
     const Stops skies[3] = {
         {{0, hex(0x5AB2F0)}, {0.6, hex(0x8ED1FC)}, {1, hex(0xE6F6FF)}},
@@ -182,30 +184,37 @@ void drawLandscape(cairo_t* cr, Rng& rng) {
         ridgePath(cr, rng, horizon - 70 + layer * 35, 45 - layer * 6, 0.8 + 0.4 * layer);
         setColor(cr, c);
         cairo_fill_preserve(cr);
+        // Light on the upper slopes, shade at the foot, and snow on the far peaks: large
+        // shapes rather than strokes, which read as scratches once cut into pieces.
         cairo_save(cr);
         cairo_clip(cr);
-        for (int i = 0; i < 650; ++i) {  // rock strokes
-            const double x = rng.uniform(0, kUnits), y = rng.uniform(horizon - 200, horizon + 100);
-            setColor(cr, rng.chance(0.5) ? lighten(c, 0.3) : darken(c, 0.25), 0.45);
-            cairo_set_line_width(cr, rng.uniform(1.5, 3));
-            cairo_move_to(cr, x, y);
-            cairo_rel_line_to(cr, rng.uniform(-18, 18), rng.uniform(8, 28));
-            cairo_stroke(cr);
+        const double top = horizon - 130 + layer * 35, foot = horizon + 10 + layer * 35;
+        verticalGradient(cr, 0, top, kUnits, foot - top,
+                         {{0, lighten(c, 0.35)}, {0.55, c}, {1, darken(c, 0.3)}});
+        if (layer < 2 || season == 3) {
+            setColor(cr, hex(0xFFFFFF), 0.9);
+            cairo_rectangle(cr, 0, 0, kUnits, top + 28 + rng.uniform(0, 12));
+            cairo_fill(cr);
         }
         cairo_restore(cr);
     }
     // Rolling hills with trees, then the meadow in front.
-    const double hillHue = rng.uniform(80, 130);
+    const double seasonHue[4] = {120, 52, 22, 200};  // green, golden fields, russet, snow
+    const double hillHue = seasonHue[season] + rng.uniform(-10, 10);
+    const double hillSat = season == 3 ? 0.12 : (season == 2 ? 0.75 : 0.55);
     for (int layer = 0; layer < 3; ++layer) {
         const double base = horizon + 60 + layer * 70;
-        const Rgb c = hsv(hillHue - layer * 15, 0.55, 0.55 + layer * 0.12);
+        const Rgb c = hsv(hillHue - layer * 15, hillSat, (season == 3 ? 0.8 : 0.55) + layer * 0.07);
         ridgePath(cr, rng, base, 22, 1 + layer * 0.5);
         setColor(cr, c);
         cairo_fill_preserve(cr);
         cairo_save(cr);
         cairo_clip(cr);
         for (int i = 0; i < 420; ++i) {
-            setColor(cr, jitter(rng, hillHue - layer * 15, 25, 0.35, 0.75, 0.35, 0.9), 0.45);
+            setColor(cr,
+                     jitter(rng, hillHue - layer * 15, 25, hillSat * 0.6, hillSat * 1.3,
+                            season == 3 ? 0.75 : 0.35, season == 3 ? 1.0 : 0.9),
+                     0.45);
             ellipsePath(cr, rng.uniform(0, kUnits), rng.uniform(base - 30, kUnits),
                         rng.uniform(6, 20), rng.uniform(2, 5), rng.uniform(-0.3, 0.3));
             cairo_fill(cr);
@@ -348,9 +357,17 @@ void drawOcean(cairo_t* cr, Rng& rng) {
     }
 }
 
-void drawAutumn(cairo_t* cr, Rng& rng) {
-    verticalGradient(cr, 0, 0, kUnits, kUnits,
-                     {{0, hex(0xFFE3B0)}, {0.5, hex(0xFFB88C)}, {1, hex(0xB5573A)}});
+void drawAutumn(cairo_t* cr, Rng& rng, uint32_t variant) {
+    // Four lights (golden noon, pink evening, misty morning, lilac dusk) by three leaf colours.
+    const Stops skies[4] = {
+        {{0, hex(0xFFE3B0)}, {0.5, hex(0xFFB88C)}, {1, hex(0xB5573A)}},
+        {{0, hex(0xFF9BB0)}, {0.5, hex(0xFFC2A0)}, {1, hex(0x8E3B46)}},
+        {{0, hex(0xBFE3F2)}, {0.5, hex(0xE8F1E4)}, {1, hex(0x6E7F5A)}},
+        {{0, hex(0x4B3F7A)}, {0.5, hex(0xB07AB8)}, {1, hex(0x3D2B3F)}},
+    };
+    const double leafHues[3] = {348, 30, 60};  // crimson, orange, gold
+    const double leafHue = leafHues[variant % 3];  // with the four lights: twelve looks
+    verticalGradient(cr, 0, 0, kUnits, kUnits, skies[variant % 4]);
     glow(cr, rng.uniform(100, 500), rng.uniform(80, 250), 220, hex(0xFFF3C4), 0.6);
     // Two depths of trunks with leafy crowns; the far row paler.
     for (int row = 0; row < 2; ++row) {
@@ -366,17 +383,10 @@ void drawAutumn(cairo_t* cr, Rng& rng) {
             cairo_curve_to(cr, x + w / 2, 250, x + w / 3, 400, x + w / 2, kUnits);
             cairo_close_path(cr);
             cairo_fill(cr);
-            setColor(cr, darken(bark, 0.25), 0.6);
-            cairo_set_line_width(cr, 1.5);
-            for (int k = 0; k < 12; ++k) {  // bark lines
-                const double y = rng.uniform(120, 600);
-                cairo_move_to(cr, x - w / 4 + rng.uniform(-2, 2), y);
-                cairo_rel_line_to(cr, rng.uniform(-2, 2), rng.uniform(10, 25));
-                cairo_stroke(cr);
-            }
         }
         for (int i = 0; i < 42; ++i) {
-            const Rgb c = jitter(rng, rng.uniform(5, 45), 8, 0.6, 0.95, row == 0 ? 0.8 : 0.6, 1.0);
+            const Rgb c = jitter(rng, leafHue + rng.uniform(-15, 15), 8, 0.6, 0.95,
+                                 row == 0 ? 0.8 : 0.6, 1.0);
             setColor(cr, c, row == 0 ? 0.6 : 0.85);
             blobPath(cr, rng, rng.uniform(0, kUnits), rng.uniform(-20, 230 + row * 40),
                      rng.uniform(40, 80), 0.25);
@@ -388,7 +398,7 @@ void drawAutumn(cairo_t* cr, Rng& rng) {
         const double len = rng.uniform(6, 14);
         leafPath(cr, rng.uniform(-10, 610), rng.uniform(-10, 300), len, len * 0.35,
                  rng.uniform(0, 2 * M_PI));
-        setColor(cr, jitter(rng, rng.uniform(0, 50), 5, 0.5, 1.0, 0.5, 1.0), 0.7);
+        setColor(cr, jitter(rng, leafHue + rng.uniform(-20, 20), 5, 0.5, 1.0, 0.5, 1.0), 0.7);
         cairo_fill(cr);
     }
     // Leaf litter on the ground and leaves drifting down everywhere.
@@ -400,7 +410,7 @@ void drawAutumn(cairo_t* cr, Rng& rng) {
         const double x = rng.uniform(-10, 610);
         const double y = ground ? rng.uniform(480, 610) : rng.uniform(-10, 560);
         const double len = ground ? rng.uniform(8, 16) : rng.uniform(10, 20);
-        const Rgb c = jitter(rng, rng.uniform(0, 50), 5, 0.6, 1.0, 0.55, 1.0);
+        const Rgb c = jitter(rng, leafHue + rng.uniform(-25, 25), 5, 0.6, 1.0, 0.55, 1.0);
         leafPath(cr, x, y, len, len * 0.35, rng.uniform(0, 2 * M_PI));
         setColor(cr, c, ground ? 1.0 : 0.9);
         cairo_fill(cr);

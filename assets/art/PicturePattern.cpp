@@ -296,6 +296,18 @@ void drawMosaic(cairo_t* cr, Rng& rng) {
         }
     }
     cairo_restore(cr);
+    // One large light and shade over all the tiles, so that every part of the mosaic has its
+    // own brightness and tiles of the same motif can be told apart by where they sit.
+    const double lx = rng.uniform(60, 540), ly = rng.uniform(60, 540);
+    cairo_pattern_t* light = cairo_pattern_create_radial(lx, ly, 10, lx, ly, kUnits * 0.9);
+    cairo_pattern_add_color_stop_rgba(light, 0, 1, 1, 1, 0.75);
+    cairo_pattern_add_color_stop_rgba(light, 0.45, 0.5, 0.5, 0.5, 0.0);
+    cairo_pattern_add_color_stop_rgba(light, 1, 0, 0, 0, 0.8);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOFT_LIGHT);
+    cairo_set_source(cr, light);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_pattern_destroy(light);
 }
 
 void drawAbstract(cairo_t* cr, Rng& rng) {

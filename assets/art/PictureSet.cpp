@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 #include "assets/art/ContactSheet.h"
+#include "assets/art/Credits.h"
 #include "assets/art/OpaqueWebp.h"
 #include "assets/art/PieceShape.h"
 #include "assets/common/AssetIO.h"
@@ -66,16 +68,6 @@ void pieceSilhouette(cairo_t* cr, double size, double bodyFraction) {
 
 }  // namespace
 
-const std::vector<PackagedCategory>& packagedCategories() {
-    static const std::vector<PackagedCategory> table = {
-        {"free_pack", PictureStyle::Landscape, 15},
-        {"social_pack", PictureStyle::Flowers, 15},
-        {"premium_pack", PictureStyle::Cityscape, 25},
-        {"puzzle_of_the_week", PictureStyle::Mosaic, 20},
-    };
-    return table;
-}
-
 uint32_t pictureSeed(const std::string& categoryId, int index) {
     uint32_t h = 2166136261u;  // FNV-1a of the id, then the index
     for (unsigned char c : categoryId)
@@ -83,15 +75,31 @@ uint32_t pictureSeed(const std::string& categoryId, int index) {
     return (h ^ static_cast<uint32_t>(index)) * 16777619u;
 }
 
-void writePictures(const std::string& root, const std::string& contactDir, int threads) {
+void writePictures(const std::string& root, const std::string& contactDir, int threads,
+                   const std::vector<Photo>& photos) {
     struct Job {
         const PackagedCategory* category;
         int index;  // 0: the category's own thumbnail
+        const Photo* photo;
     };
     std::vector<Job> jobs;
-    for (const auto& c : packagedCategories())
-        for (int i = 0; i <= c.count; ++i)
-            jobs.push_back({&c, i});
+    std::vector<std::vector<Photo>> listed;
+    listed.reserve(packagedCategories().size());
+    for (const auto& c : packagedCategories()) {
+        listed.push_back(c.photos ? photosOf(photos, c.id) : std::vector<Photo>{});
+        std::vector<Credit> credits;
+        if (c.photos && static_cast<int>(listed.back().size()) != c.count)
+            throw std::runtime_error(c.id + " needs " + std::to_string(c.count) +
+                                     " photos in the picture list, has " +
+                                     std::to_string(listed.back().size()));
+        for (int i = 0; i <= c.count; ++i) {
+            const Photo* photo =
+                c.photos ? &listed.back()[static_cast<size_t>(std::max(i, 1) - 1)] : nullptr;
+            jobs.push_back({&c, i, photo});
+            if (i > 0) credits.push_back(photo ? photoCredit(*photo) : drawnCredit(c.title, i));
+        }
+        writeFile(root + "/puzzles/" + c.id + "/credits.json", creditsDocument(c.id, credits));
+    }
     std::vector<cairo_surface_t*> thumbs(jobs.size(), nullptr);
 
     parallelFor(
@@ -99,8 +107,10 @@ void writePictures(const std::string& root, const std::string& contactDir, int t
         [&](size_t j) {
             const Job& job = jobs[j];
             const std::string dir = root + "/puzzles/" + job.category->id;
-            cairo_surface_t* picture = drawPicture(
-                job.category->style, pictureSeed(job.category->id, job.index), kPictureSize);
+            cairo_surface_t* picture =
+                job.photo ? loadPhoto(*job.photo, kPictureSize)
+                          : drawPicture(job.category->style,
+                                        pictureSeed(job.category->id, job.index), kPictureSize);
             cairo_surface_t* thumb = scaledCopy(picture, kThumbnailSize);
             if (job.index > 0) {
                 writeOpaqueWebp(picture, dir + "/" + three(job.index) + ".webp", kPictureQuality,

@@ -1,5 +1,5 @@
-// Generates the package's data: string tables, sounds and music, fonts, the weekly list and the
-// sample content of the content server. Usage:
+// Generates the package's data: string tables, sounds and music, fonts, the weekly list, the
+// sample content of the content server and CREDITS.txt (the credits of every picture). Usage:
 //   mivo_asset_data --out RESOURCES [--densities LIST] [--contact DIR] [--source DIR]
 // The data is density-independent; --densities is accepted (and checked) like the other tools.
 
@@ -66,7 +66,10 @@ int main(int argc, char** argv) {
         const auto sounds = renderSoundBank();
         writeSounds(sounds, o.out);
         if (!o.contact.empty()) writeSoundSheet(sounds, o.contact + "/data-2.png");
-        writeSampleContent(readCatalogueSource(o.source + "/categories.json"), o.out, o.contact);
+        const auto catalogue = readCatalogueSource(o.source + "/categories.json");
+        const auto photos = assets::readPhotoList(o.source + "/pictures.tsv");
+        writeSampleContent(catalogue, o.out, o.contact, photos);
+        writeCreditsFile(catalogue, photos, o.out + "/CREDITS.txt");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mivo_asset_data: %s\n", e.what());
         return 1;

@@ -12,9 +12,10 @@
 #include <memory>
 #include <stdexcept>
 
+#include "assets/art/Categories.h"
 #include "assets/common/AssetIO.h"
-#include "assets/data/Languages.h"
 #include "assets/common/ParallelFor.h"
+#include "assets/data/Languages.h"
 #include "assets/data/ReadFile.h"
 
 namespace assets::data {
@@ -166,9 +167,11 @@ std::vector<CatalogueCategory> readCatalogueSource(const std::string& path) {
         if (!validId(c.id)) fail("bad id");
         for (const auto& other : out)
             if (other.id == c.id) fail("duplicate id");
-        const auto style = kStyles.find(str("style"));
-        if (style == kStyles.end()) fail("unknown style");
-        c.style = style->second;
+        const std::string styleName = str("style");
+        c.photos = styleName == "Photos";
+        const auto style = kStyles.find(styleName);
+        if (!c.photos && style == kStyles.end()) fail("unknown style");
+        c.style = c.photos ? PictureStyle::Landscape : style->second;
         if (!e.HasMember("seed") || !e["seed"].IsUint()) fail("no seed");
         c.seed = e["seed"].GetUint();
         c.name = str("name");
@@ -248,8 +251,40 @@ std::string weeklyListDocument(const std::vector<CatalogueCategory>& categories)
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }
 
+std::vector<Credit> catalogueCredits(const CatalogueCategory& category,
+                                     const std::vector<Photo>& photos) {
+    std::vector<Credit> out;
+    if (category.photos) {
+        for (const Photo& p : photosOf(photos, category.id))
+            out.push_back(photoCredit(p));
+    } else {
+        for (int i = 1; i <= kPuzzlesPerCategory; ++i)
+            out.push_back(drawnCredit(category.name, i));
+    }
+    return out;
+}
+
+void writeCreditsFile(const std::vector<CatalogueCategory>& categories,
+                      const std::vector<Photo>& photos, const std::string& path) {
+    std::vector<CategoryCredits> all;
+    for (const auto& c : packagedCategories()) {
+        CategoryCredits entry{c.id, c.title, {}};
+        if (c.photos) {
+            for (const Photo& p : photosOf(photos, c.id))
+                entry.credits.push_back(photoCredit(p));
+        } else {
+            for (int i = 1; i <= c.count; ++i)
+                entry.credits.push_back(drawnCredit(c.title, i));
+        }
+        all.push_back(std::move(entry));
+    }
+    for (const auto& c : categories)
+        all.push_back({c.id, c.name, catalogueCredits(c, photos)});
+    writeFile(path, creditsText(all));
+}
+
 void writeSampleContent(const std::vector<CatalogueCategory>& categories, const std::string& outDir,
-                        const std::string& contactDir) {
+                        const std::string& contactDir, const std::vector<Photo>& photos) {
     const std::string content = outDir + "/content/";
     const std::string catalogue = catalogueDocument(categories);
     for (const char* store : {"store_gplay.json", "store_amazon.json", "store_ios.json"})
@@ -257,8 +292,23 @@ void writeSampleContent(const std::vector<CatalogueCategory>& categories, const 
     writeFile(outDir + "/puzzles/puzzle_of_the_week/puzzle_of_the_week.json",
               weeklyListDocument(categories));
 
-    // Every picture of every category, drawn in parallel; the packs are assembled afterwards.
     const size_t count = categories.size();
+    std::vector<std::vector<Photo>> listed(count);
+    for (size_t c = 0; c < count; ++c) {
+        if (!categories[c].photos) continue;
+        listed[c] = photosOf(photos, categories[c].id);
+        if (listed[c].size() != static_cast<size_t>(kPuzzlesPerCategory))
+            throw std::runtime_error(
+                categories[c].id + " needs " + std::to_string(kPuzzlesPerCategory) +
+                " photos in the picture list, has " + std::to_string(listed[c].size()));
+    }
+    for (const auto& c : categories) {
+        const std::string credits = creditsDocument(c.id, catalogueCredits(c, photos));
+        for (const std::string& base : {baseUrl(c.id), mirrorUrl(c.id)})
+            writeFile(content + base + "credits.json", credits);
+    }
+
+    // Every picture of every category, made in parallel; the packs are assembled afterwards.
     std::vector<std::vector<std::string>> pictures(count,
                                                    std::vector<std::string>(kPuzzlesPerCategory));
     std::vector<std::vector<SurfacePtr>> thumbnails(count);
@@ -268,8 +318,10 @@ void writeSampleContent(const std::vector<CatalogueCategory>& categories, const 
     parallelFor(count * kPuzzlesPerCategory, [&](size_t job) {
         const auto& c = categories[job / kPuzzlesPerCategory];
         const int index = static_cast<int>(job % kPuzzlesPerCategory) + 1;
+        const size_t ci = job / kPuzzlesPerCategory;
         SurfacePtr picture(
-            drawPicture(c.style, c.seed + static_cast<uint32_t>(index), kPictureSize),
+            c.photos ? loadPhoto(listed[ci][static_cast<size_t>(index - 1)], kPictureSize)
+                     : drawPicture(c.style, c.seed + static_cast<uint32_t>(index), kPictureSize),
             &cairo_surface_destroy);
         if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS)
             throw std::runtime_error("cannot draw a picture of " + c.id);
