@@ -7,8 +7,10 @@
 
 void WeeklyCategoryOffer::prepare(const std::string& categoryId, int puzzleIndex) {
     category_.clear();
+    // Only the weekly puzzle offers anything; asking the catalogue first would start its fetch.
+    if (categoryId != play::kPuzzleOfTheWeekId) return;
     const Lobby* lobby = Lobby::sharedLobby();
-    if (categoryId != play::kPuzzleOfTheWeekId || !lobby->getInternetAvailable()) return;
+    if (!lobby->getInternetAvailable()) return;
     const std::string category = lobby->getPuzzleOfTheWeekId(puzzleIndex);
     const MyCollection* collection = MyCollection::sharedCollection();
     if (category.empty() || collection->isCategoryBundled(category) ||
