@@ -177,7 +177,7 @@ void DownloadingScene::startDownloadingTask() {
     // A category the loaded catalogue does not know (offline, or a bad id) has no address to
     // download from; waiting would be forever.
     const std::string base = lobby_->getCategoryInfo(categoryId_, "base_url");
-    if (!isValidCategoryId(categoryId_) || base.empty()) {
+    if (!isCatalogueCategoryId(categoryId_) || base.empty()) {
         downloadFailed();
         return;
     }

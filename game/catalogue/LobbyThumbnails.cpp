@@ -76,12 +76,13 @@ std::string categoryThumbnailName(const std::string& id) {
     return id + "/" + id + ".jpg";
 }
 
-// The category id before the tag's first "/", when it is one we could have sent.
+// The category id before the tag's first "/", when it is one we could have sent (downloads
+// never write into the directory of a category the game brings itself or of the own photos).
 std::optional<std::string> tagCategory(std::string_view tag) {
     const std::size_t slash = tag.find('/');
     if (slash == std::string_view::npos) return std::nullopt;
     std::string id(tag.substr(0, slash));
-    if (!isValidCategoryId(id)) return std::nullopt;
+    if (!isCatalogueCategoryId(id)) return std::nullopt;
     return id;
 }
 
@@ -142,7 +143,7 @@ bool Lobby::isPuzzleImagesDownloaded(const std::string& id) const {
 }
 
 void Lobby::setPuzzleImagesDownloaded(const std::string& id) {
-    if (!isValidCategoryId(id) || isPuzzleImagesDownloaded(id)) return;
+    if (!isCatalogueCategoryId(id) || isPuzzleImagesDownloaded(id)) return;
     settings_->setBoolForKey(imagesDownloadedKey(id), true);
     settings_->flush();
 }
@@ -297,7 +298,7 @@ void Lobby::setPuzzleThumbnailsDownloading(const std::string& id, bool downloadi
 }
 
 bool Lobby::isPuzzleThumbnailsDownloaded(const std::string& id) const {
-    if (!isValidCategoryId(id) ||
+    if (!isCatalogueCategoryId(id) ||
         getCurrentPuzzleThumbnailVersion(id) != getJsonThumbnailVersion(id))
         return false;
     // Version 0 is also the stored default: only the files tell whether they were ever fetched.
@@ -308,7 +309,7 @@ bool Lobby::isPuzzleThumbnailsDownloaded(const std::string& id) const {
 }
 
 void Lobby::downloadPuzzleThumbnails(const std::string& id) {
-    if (!isValidCategoryId(id) || isPuzzleThumbnailsDownloading(id)) return;
+    if (!isCatalogueCategoryId(id) || isPuzzleThumbnailsDownloading(id)) return;
     const std::string base = getCategoryInfo(id, "base_url");
     // Not a category of the loaded catalogue: there is nowhere to fetch from.
     if (base.empty()) return;

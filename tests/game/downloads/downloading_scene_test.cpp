@@ -241,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"PackFailsFromBrowsing", "mosaics", true, packFails, true},
                       FailureCase{"PackFailsFromThePreview", "mosaics", false, packFails, false},
                       FailureCase{"GoesSilent", "mosaics", false, goesSilent, false},
-                      FailureCase{"NotInTheCatalogue", "no_such_category", true, {}, true}),
+                      FailureCase{"NotInTheCatalogue", "no_such_category", true, {}, true},
+                      FailureCase{"AReservedId", "create_your_own", false, {}, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(DownloadScene, TheHeaderSlidesInWithTheEntranceAndOutWithTheDeparture) {
