@@ -127,8 +127,13 @@ class Lobby {
     int getCurrentPuzzleThumbnailVersion(const std::string& id) const;
     void updateCategoryThumbnailVersion(const std::string& id);
     void updatePuzzleThumbnailVersion(const std::string& id);
+    // The pack was unpacked and its pictures are still on disk.
     bool isPuzzleImagesDownloaded(const std::string& id) const;
-    void setPuzzleImagesDownloaded(const std::string& id);
+    // Records the pack as downloaded; refused (false) unless every picture is on disk, so a
+    // report of success without the pictures never hides them from the next attempt.
+    bool setPuzzleImagesDownloaded(const std::string& id);
+    // Every picture of the category's pack is in its directory of the writable path.
+    bool arePuzzlePicturesOnDisk(const std::string& id) const;
     void resetThumbnail(const std::string& id);
 
     // ---- backgrounds

@@ -72,6 +72,11 @@ std::string puzzleThumbnailName(const std::string& id, int n) {
     return id + "/" + threeDigits(n) + ".jpg";
 }
 
+// Picture n of a category's pack, as the pack unpacks it.
+std::string packPictureName(const std::string& id, int n) {
+    return id + "/puzzles/" + threeDigits(n) + ".webp";
+}
+
 std::string categoryThumbnailName(const std::string& id) {
     return id + "/" + id + ".jpg";
 }
@@ -138,14 +143,26 @@ void Lobby::updatePuzzleThumbnailVersion(const std::string& id) {
     settings_->flush();
 }
 
-bool Lobby::isPuzzleImagesDownloaded(const std::string& id) const {
-    return settings_->getBoolForKey(imagesDownloadedKey(id), false);
+bool Lobby::arePuzzlePicturesOnDisk(const std::string& id) const {
+    if (!isCatalogueCategoryId(id)) return false;
+    const auto& files = engine::FileUtils::shared();
+    for (int n = 1; n <= normalPackSize_; ++n)
+        if (!files.isFileExist(writablePath_ + packPictureName(id, n))) return false;
+    return true;
 }
 
-void Lobby::setPuzzleImagesDownloaded(const std::string& id) {
-    if (!isCatalogueCategoryId(id) || isPuzzleImagesDownloaded(id)) return;
+// The flag alone is not believed: one set by a run that marked the pack without its pictures
+// (or pictures removed since) must let the download scene fetch them again.
+bool Lobby::isPuzzleImagesDownloaded(const std::string& id) const {
+    return settings_->getBoolForKey(imagesDownloadedKey(id), false) && arePuzzlePicturesOnDisk(id);
+}
+
+bool Lobby::setPuzzleImagesDownloaded(const std::string& id) {
+    if (!arePuzzlePicturesOnDisk(id)) return false;
+    if (settings_->getBoolForKey(imagesDownloadedKey(id), false)) return true;
     settings_->setBoolForKey(imagesDownloadedKey(id), true);
     settings_->flush();
+    return true;
 }
 
 void Lobby::resetThumbnail(const std::string& id) {

@@ -1,5 +1,9 @@
 #include "tests/game/downloads/DownloadsWorld.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
 #include "engine/io/FileUtils.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Director.h"
@@ -24,6 +28,16 @@ Lobby* launchAndSettle(CatalogueWorld& world) {
         return lobby->getStoreDataAvailable() && engine::HttpClient::shared().pendingCount() == 0;
     });
     return settled ? lobby : nullptr;
+}
+
+void putPackPictures(CatalogueWorld& world, const std::string& id) {
+    const std::string dir = world.env().writablePath() + id + "/puzzles/";
+    std::filesystem::create_directories(dir);
+    for (int n = 1; n <= 15; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%03d.webp", n);
+        std::ofstream(dir + name) << "picture";
+    }
 }
 
 bool isStoredJpeg(const std::string& path) {

@@ -332,8 +332,11 @@ TEST(PuzzleImages, TheFlagIsStoredOnceAndOnlyForValidIds) {
     CatalogueWorld world;
     Lobby* lobby = world.launch();
     EXPECT_FALSE(lobby->isPuzzleImagesDownloaded("mosaics"));
-    lobby->setPuzzleImagesDownloaded("mosaics");
-    lobby->setPuzzleImagesDownloaded("../mosaics");
+    EXPECT_FALSE(lobby->setPuzzleImagesDownloaded("mosaics")) << "no pictures yet";
+    EXPECT_FALSE(store().hasKey("puzzle_images_downloaded_mosaics"));
+    putPackPictures(world, "mosaics");
+    EXPECT_TRUE(lobby->setPuzzleImagesDownloaded("mosaics"));
+    EXPECT_FALSE(lobby->setPuzzleImagesDownloaded("../mosaics"));
     EXPECT_TRUE(lobby->isPuzzleImagesDownloaded("mosaics"));
     EXPECT_FALSE(lobby->isPuzzleImagesDownloaded("../mosaics"));
     world.launch();
