@@ -11,6 +11,7 @@
 // Start-up always posts SPLASH_PROGRESS_START_NOTIFICATION exactly once, whatever happens to the
 // fetch or the cache, so the splash never waits for an event that cannot come.
 
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -37,6 +38,9 @@ class Lobby {
     // The cached catalogue, in the writable path.
     static constexpr char kStoreCacheFile[] = "store.json";
     static constexpr char kStoreJsonTag[] = "GET JSON";
+    // The whole catalogue request, however steadily the server trickles: its failure (message
+    // and offline titles) comes before the splash stops waiting for the catalogue.
+    static constexpr std::chrono::seconds kStoreRequestDeadline{25};
     static constexpr double kStoreUpdateInterval = 7200;
     static constexpr double kWeeklyReleaseInterval = 604800;
 
@@ -168,6 +172,8 @@ class Lobby {
 
     // Drops the instance so that the next sharedLobby() starts again from the store (tests).
     static void resetForTesting();
+    // Replaces kStoreRequestDeadline for the next catalogue requests (tests).
+    static void setStoreRequestDeadlineForTesting(std::chrono::milliseconds deadline);
 
   private:
     Lobby();

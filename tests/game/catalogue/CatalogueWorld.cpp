@@ -49,6 +49,7 @@ CatalogueWorld::~CatalogueWorld() {
     engine::HttpClient::shared().cancelAll();
     engine::HttpClient::shared().setConnectTimeout(engine::HttpClient::kDefaultConnectTimeout);
     engine::HttpClient::shared().setReadTimeout(engine::HttpClient::kDefaultReadTimeout);
+    Lobby::setStoreRequestDeadlineForTesting(Lobby::kStoreRequestDeadline);
     if (server_) {
         server_->stop();
         serverThread_.join();
@@ -84,6 +85,15 @@ void CatalogueWorld::startServer() {
                                              sink.write("[{\"id\":", 7);
                                              return true;
                                          });
+                return;
+            case Misbehaviour::Trickle:
+                res.set_chunked_content_provider("application/json",
+                                                 [](size_t offset, httplib::DataSink& sink) {
+                                                     if (!sink.is_writable()) return false;
+                                                     if (offset > 0)
+                                                         std::this_thread::sleep_for(100ms);
+                                                     return sink.write(offset ? " " : "[", 1);
+                                                 });
                 return;
             case Misbehaviour::None:
                 break;
