@@ -103,7 +103,8 @@ class Lobby {
     static constexpr int kPuzzleThumbnailCount = 15;
     // Thumbnail bodies above this are refused by the client.
     static constexpr std::size_t kMaxThumbnailBytes = 4u * 1024u * 1024u;
-    // A decoded thumbnail wider or taller than this is treated as undecodable.
+    // A thumbnail wider or taller than this (by its header) is treated as undecodable; the
+    // others are decoded and stored off the main thread.
     static constexpr int kMaxThumbnailSide = 2048;
     static constexpr char kPlaceholderThumbnail[] = "puzzles/not_exist.webp";
     // Where the thumbnail of a category (index 0) or of its puzzle `index` is: shipped, in the

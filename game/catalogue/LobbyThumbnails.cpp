@@ -5,9 +5,11 @@
 // puzzle thumbnails of a held category whose thumbnails changed (downloadPuzzleThumbnails), and
 // a successful fetch asks for the category thumbnails (downloadStoreCategoryThumbnails).
 //
-// Everything the server sends is untrusted: bodies are capped, a body is kept only when it
-// decodes as a picture, and it is written as a fresh JPEG (atomically) under the writable path
-// at a name built from a validated category id, never from anything the server chose.
+// Everything the server sends is untrusted: bodies are capped, a body is kept only when its
+// header names a picture of thumbnail size and it then decodes, and it is written as a fresh
+// JPEG (atomically) under the writable path at a name built from a validated category id, never
+// from anything the server chose. Decoding and writing run on the texture cache's workers; the
+// main thread reads only the header and counts the outcome.
 //
 // Every answer counts, so nothing waits forever: a thumbnail that fails at the network level is
 // counted as done like one that cannot be decoded. A failed category thumbnail also leaves the
@@ -16,6 +18,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -25,6 +28,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Director.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 #include "game/catalogue/CategoryId.h"
 #include "game/catalogue/Lobby.h"
 #include "game/catalogue/MyCollection.h"
@@ -98,14 +102,29 @@ std::optional<int> tagPuzzleNumber(std::string_view tag, const std::string& id) 
     return std::nullopt;
 }
 
-// Decodes the body and keeps it as a JPEG at `path`; false when it is no picture, a picture far
-// larger than any thumbnail (icons would later hold it as a texture), or cannot be written (an
-// earlier good file then stays as it was).
-bool storeThumbnail(const engine::HttpResponse& response, const std::string& path) {
-    const auto image = engine::Image::fromMemory(response.body);
-    return image && image->width() <= Lobby::kMaxThumbnailSide &&
-           image->height() <= Lobby::kMaxThumbnailSide &&
-           image->saveJpeg(path, kThumbnailJpegQuality);
+bool fitsAThumbnail(int width, int height) {
+    return width >= 1 && height >= 1 && width <= Lobby::kMaxThumbnailSide &&
+           height <= Lobby::kMaxThumbnailSide;
+}
+
+// Keeps the body as a JPEG at `path`, decoding and writing on the texture cache's workers;
+// `done` gets false when it is no picture, a picture far larger than any thumbnail (refused from
+// its header, before anything is decoded), or cannot be written (an earlier good file then stays
+// as it was). Only the header is read on the main thread.
+void storeThumbnail(const engine::HttpResponse& response, const std::string& path,
+                    std::function<void(bool stored)> done) {
+    const auto size = engine::Image::readSize(response.body);
+    if (!size || !fitsAThumbnail(size->width, size->height)) {
+        done(false);
+        return;
+    }
+    engine::TextureCache::shared().decodeAsync(
+        response.body,
+        [path](const engine::Image& image) {
+            return fitsAThumbnail(image.width(), image.height()) &&
+                   image.saveJpeg(path, kThumbnailJpegQuality);
+        },
+        std::move(done));
 }
 
 }  // namespace
@@ -267,20 +286,26 @@ void Lobby::onStoreThumbnailDownloadCompleted(engine::HttpClient&,
         finishCategoryThumbnail(*id, false);
         return;
     }
-    auto& files = engine::FileUtils::shared();
-    const bool stored = files.createDirectory(writablePath_ + *id) &&
-                        storeThumbnail(response, writablePath_ + response.tag);
-    if (!stored) {
-        const std::string base2 = getCategoryInfo(*id, "base_url2");
-        const std::string retry = base2 + *id + ".webp";
-        if (!base2.empty() && retry != response.url) {
-            downloadStoreCategoryThumbnailWithUrl(retry, response.tag);
-            return;
+    const auto afterStoring = [this, alive = std::weak_ptr<int>(aliveToken_), id = *id,
+                               tag = response.tag, url = response.url](bool stored) {
+        if (!alive.lock()) return;
+        if (!stored) {
+            const std::string base2 = getCategoryInfo(id, "base_url2");
+            const std::string retry = base2 + id + ".webp";
+            if (!base2.empty() && retry != url) {
+                downloadStoreCategoryThumbnailWithUrl(retry, tag);
+                return;
+            }
         }
+        // Two undecodable answers count as done too: the icon shows the placeholder, whose
+        // lookup resets the versions for the next start-up.
+        finishCategoryThumbnail(id, true);
+    };
+    if (!engine::FileUtils::shared().createDirectory(writablePath_ + *id)) {
+        afterStoring(false);
+        return;
     }
-    // Two undecodable answers count as done too: the icon shows the placeholder, whose lookup
-    // resets the versions for the next start-up.
-    finishCategoryThumbnail(*id, true);
+    storeThumbnail(response, writablePath_ + response.tag, afterStoring);
 }
 
 void Lobby::finishCategoryThumbnail(const std::string& id, bool answered) {
@@ -346,19 +371,28 @@ void Lobby::onPuzzleThumbnailDownloadCompleted(engine::HttpClient&,
     if (!id) return;
     const auto number = tagPuzzleNumber(response.tag, *id);
     if (!number || !isPuzzleThumbnailsDownloading(*id)) return;
-    if (response.succeeded) {
-        const bool stored = engine::FileUtils::shared().createDirectory(writablePath_ + *id) &&
-                            storeThumbnail(response, writablePath_ + response.tag);
+    if (!response.succeeded) {
+        incrPuzzleThumbnailDownloadedCount(*id);
+        return;
+    }
+    const auto afterStoring = [this, alive = std::weak_ptr<int>(aliveToken_), id = *id, n = *number,
+                               tag = response.tag, url = response.url](bool stored) {
+        if (!alive.lock() || !isPuzzleThumbnailsDownloading(id)) return;
         if (!stored) {
-            const std::string base2 = getCategoryInfo(*id, "base_url2");
-            const std::string retry = base2 + threeDigits(*number) + ".webp";
-            if (!base2.empty() && retry != response.url) {
-                downloadPuzzleThumbnailWithUrl(retry, response.tag);
+            const std::string base2 = getCategoryInfo(id, "base_url2");
+            const std::string retry = base2 + threeDigits(n) + ".webp";
+            if (!base2.empty() && retry != url) {
+                downloadPuzzleThumbnailWithUrl(retry, tag);
                 return;
             }
         }
+        incrPuzzleThumbnailDownloadedCount(id);
+    };
+    if (!engine::FileUtils::shared().createDirectory(writablePath_ + *id)) {
+        afterStoring(false);
+        return;
     }
-    incrPuzzleThumbnailDownloadedCount(*id);
+    storeThumbnail(response, writablePath_ + response.tag, afterStoring);
 }
 
 void Lobby::incrPuzzleThumbnailDownloadedCount(const std::string& id) {

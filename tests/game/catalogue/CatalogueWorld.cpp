@@ -10,6 +10,7 @@
 #include "engine/base/TaskQueue.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Director.h"
+#include "engine/render/TextureCache.h"
 #include "game/app/MivoGame.h"
 #include "game/catalogue/ContentServer.h"
 #include "game/catalogue/Lobby.h"
@@ -156,8 +157,12 @@ Lobby* CatalogueWorld::launch() {
     progressEvents = 0;
     Lobby* lobby = Lobby::sharedLobby();
     drainUntil([this] { return !startPayloads.empty(); });
-    // The category thumbnails of a fetch arrive after the start event.
-    drainUntil([] { return engine::HttpClient::shared().pendingCount() == 0; });
+    // The category thumbnails of a fetch arrive after the start event, and are stored by the
+    // decoding workers after that.
+    drainUntil([] {
+        return engine::HttpClient::shared().pendingCount() == 0 &&
+               engine::TextureCache::shared().pendingDecodeCount() == 0;
+    });
     return lobby;
 }
 

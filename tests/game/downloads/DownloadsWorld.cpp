@@ -8,6 +8,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Director.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 #include "game/catalogue/Lobby.h"
 
 CarouselAnnouncements::CarouselAnnouncements() {
@@ -25,7 +26,8 @@ CarouselAnnouncements::~CarouselAnnouncements() {
 Lobby* launchAndSettle(CatalogueWorld& world) {
     Lobby* lobby = world.launch();
     const bool settled = world.drainUntil([lobby] {
-        return lobby->getStoreDataAvailable() && engine::HttpClient::shared().pendingCount() == 0;
+        return lobby->getStoreDataAvailable() && engine::HttpClient::shared().pendingCount() == 0 &&
+               engine::TextureCache::shared().pendingDecodeCount() == 0;
     });
     return settled ? lobby : nullptr;
 }
