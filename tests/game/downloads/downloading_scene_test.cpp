@@ -15,6 +15,7 @@
 #include "game/catalogue/DownloadingScene.h"
 #include "game/catalogue/Lobby.h"
 #include "game/play/PlayEntry.h"
+#include "host/desktop/DesktopHost.h"
 #include "tests/game/downloads/DownloadsWorld.h"
 #include "tests/support/RecordingHost.h"
 
@@ -333,6 +334,53 @@ TEST_F(DownloadScene, PicturesThatWentMissingAreDownloadedAgain) {
     markThumbnailsPresent("city_lights");
     ASSERT_TRUE(open("city_lights"));
     EXPECT_EQ(world.host().callsTo("downloadAndUnZip").size(), 1u);
+}
+
+// ---- with the real desktop host behind the scene
+
+class DesktopDownloadScene : public DownloadScene {
+  protected:
+    void SetUp() override {
+        DownloadScene::SetUp();
+        auto host = std::make_unique<DesktopHost>();
+        desktop = host.get();
+        setActiveHost(std::move(host));  // owned by the bridge until the environment goes
+    }
+    DesktopHost* desktop = nullptr;
+};
+
+TEST_F(DesktopDownloadScene, ThePackIsUnpackedBeforeTheListOpens) {
+    markThumbnailsPresent("autumn_colours");
+    ASSERT_TRUE(open("autumn_colours"));
+    ASSERT_TRUE(runUntil([&] { return !departures.empty(); }));
+    EXPECT_EQ(departures[0].kind, "select");
+    EXPECT_TRUE(lobby->isPuzzleImagesDownloaded("autumn_colours"));
+    EXPECT_TRUE(
+        std::filesystem::exists(world.env().writablePath() + "autumn_colours/puzzles/015.webp"));
+    EXPECT_TRUE(engine::recordedMessageBoxes().empty());
+}
+
+TEST_F(DesktopDownloadScene, GivingUpStopsTheHostsJob) {
+    // A pack that trickles in for ever: never quiet long enough for the host to give up itself.
+    world.misbehave("/categories/autumn_colours/puzzles_600.zip",
+                    CatalogueWorld::Misbehaviour::Trickle);
+    int reports = 0;
+    auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
+    auto listener = dispatcher.addCustomEventListener(DOWNLOAD_PROGRESS_NOTIFICATION,
+                                                      [&](engine::EventCustom*) { ++reports; });
+    markThumbnailsPresent("autumn_colours");
+    ASSERT_TRUE(open("autumn_colours"));
+    // The job's first report (0 %) is in; nothing more comes while the pack trickles.
+    ASSERT_TRUE(world.drainUntil([&] { return reports == 1; }));
+    EXPECT_EQ(desktop->downloadsRunning(), 1u);
+    runtime.advance(DownloadingScene::kStallSeconds + 1);
+    ASSERT_EQ(departures.size(), 1u);
+    EXPECT_EQ(departures[0].kind, "categories");
+    EXPECT_TRUE(world.drainUntil([&] { return desktop->downloadsRunning() == 0; }))
+        << "the job goes on behind the scene that gave up";
+    EXPECT_FALSE(lobby->isPuzzleImagesDownloaded("autumn_colours"));
+    EXPECT_EQ(engine::recordedMessageBoxes().size(), 1u);
+    dispatcher.removeEventListener(listener.get());
 }
 
 TEST_F(DownloadScene, TheHeaderSlidesInWithTheEntranceAndOutWithTheDeparture) {
