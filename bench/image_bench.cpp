@@ -101,4 +101,29 @@ void BM_TextureFromDecodedImage(benchmark::State& state) {
 }
 BENCHMARK(BM_TextureFromDecodedImage);
 
+// A downloaded "thumbnail" far too large: what refusing it from its header costs the main thread,
+// against what decoding it first (and refusing it then) would cost.
+const std::vector<std::uint8_t>& hugePng() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        constexpr int kSide = 4096;
+        std::vector<std::uint32_t> pixels(std::size_t{kSide} * kSide, 0xff336699u);
+        return Image::fromPixels(kSide, kSide, std::move(pixels), false)->encodePng();
+    }();
+    return bytes;
+}
+
+void BM_HugeThumbnailSizeFromHeader(benchmark::State& state) {
+    const auto& bytes = hugePng();
+    for (auto _ : state) {
+        auto size = Image::readSize(bytes);
+        benchmark::DoNotOptimize(size);
+    }
+}
+BENCHMARK(BM_HugeThumbnailSizeFromHeader);
+
+void BM_HugeThumbnailFullDecode(benchmark::State& state) {
+    decode(state, hugePng());
+}
+BENCHMARK(BM_HugeThumbnailFullDecode)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the image decoders (PNG, JPEG, WebP are told apart by their first
-// bytes). Whatever decodes must stay within the size limit and have a pixel buffer of the size it
-// claims.
+// bytes) and to the header reader. Whatever decodes must stay within the size limit, have a
+// pixel buffer of the size it claims, and have the size its header tells.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +10,12 @@
 #include "engine/render/Image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto image = engine::Image::fromMemory(std::span<const std::uint8_t>(data, size));
+    const std::span<const std::uint8_t> bytes(data, size);
+    const auto header = engine::Image::readSize(bytes);
+    auto image = engine::Image::fromMemory(bytes);
     if (!image) return 0;
+    if (!header || header->width != image->width() || header->height != image->height())
+        std::abort();
     if (image->width() <= 0 || image->height() <= 0 || image->width() > 8192 ||
         image->height() > 8192)
         std::abort();

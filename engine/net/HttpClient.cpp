@@ -132,6 +132,7 @@ bool HttpClient::send(HttpRequest request) {
     job.isFile = scheme == "file";
     job.connectTimeout = clampTimeout(request.connectTimeout.value_or(connectTimeout_));
     job.readTimeout = clampTimeout(request.readTimeout.value_or(readTimeout_));
+    if (request.totalTimeout) job.totalTimeout = clampTimeout(*request.totalTimeout);
     job.maxBodyBytes = request.maxBodyBytes;
     worker_->submit(std::move(job));
     return true;

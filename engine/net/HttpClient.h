@@ -14,7 +14,8 @@
 // at most kMaxParallel transfers at a time and kMaxPerServer to one server (the rest wait their
 // turn, in order); each body is capped
 // (HttpRequest::maxBodyBytes). The read time-out counts time without any received byte, from the
-// moment the connection is up, so a slow but steady download never times out.
+// moment the connection is up, so a slow but steady download never times out on it; a request
+// that must end by a deadline whatever the server does sets HttpRequest::totalTimeout as well.
 
 #include <chrono>
 #include <cstddef>

@@ -30,6 +30,9 @@ struct HttpRequest {
     // How long the transfer may go without receiving any data (headers or body) once connected.
     // Unset: the client's default when sent.
     std::optional<std::chrono::milliseconds> readTimeout;
+    // How long the whole transfer may take from the moment it starts, however steadily data
+    // arrives. Unset: no such limit.
+    std::optional<std::chrono::milliseconds> totalTimeout;
 
     std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
 

@@ -174,6 +174,27 @@ ImageFormat Image::detectFormat(std::span<const std::uint8_t> d) {
     return ImageFormat::Unknown;
 }
 
+std::optional<ImageSize> Image::readSize(std::span<const std::uint8_t> data, std::string* error) {
+    std::string reason;
+    std::optional<ImageSize> size;
+    switch (detectFormat(data)) {
+        case ImageFormat::Png:
+            size = detail::readPngSize(data, reason);
+            break;
+        case ImageFormat::Jpeg:
+            size = detail::readJpegSize(data, reason);
+            break;
+        case ImageFormat::Webp:
+            size = detail::readWebpSize(data, reason);
+            break;
+        case ImageFormat::Unknown:
+            reason = data.empty() ? "no image data" : "unknown image format";
+            break;
+    }
+    if (!size) setError(error, reason.empty() ? "cannot read the image header" : reason);
+    return size;
+}
+
 std::optional<Image> Image::fromMemory(std::span<const std::uint8_t> data, std::string* error) {
     std::string reason;
     std::optional<Image> image;

@@ -21,6 +21,11 @@ namespace engine {
 
 enum class ImageFormat { Unknown, Png, Jpeg, Webp };
 
+struct ImageSize {
+    int width = 0;
+    int height = 0;
+};
+
 class Image {
   public:
     // The largest width or height accepted from a file or from a caller.
@@ -45,6 +50,11 @@ class Image {
 
     // The container format named by the first bytes, Unknown when none matches.
     static ImageFormat detectFormat(std::span<const std::uint8_t> data);
+    // The picture's width and height read from its header, without decoding a pixel: cheap
+    // enough to refuse a huge picture before anything is allocated for it. Null (with a reason)
+    // for data whose header cannot be read; a size outside 1..kMaxSide is returned as it is.
+    static std::optional<ImageSize> readSize(std::span<const std::uint8_t> data,
+                                             std::string* error = nullptr);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -12,17 +12,18 @@
 
 namespace engine {
 
-// Decodes files on its threads and posts each result to the main queue as a call of
-// TextureCache::finishDecode. Touches nothing else of the cache.
+// Runs decode jobs on its threads; each job posts its own result to the main queue, guarded by
+// the cache's epoch. Touches nothing of the cache itself.
 class TextureCache::Workers {
   public:
-    Workers(TextureCache* cache, std::weak_ptr<int> epoch)
-        : cache_(cache), epoch_(std::move(epoch)) {
+    using Job = std::function<void()>;
+
+    Workers() {
         for (int i = 0; i < kWorkerThreads; ++i)
             threads_.emplace_back([this] { run(); });
     }
 
-    // Files still queued are skipped; a decode under way finishes and its result is dropped by
+    // Jobs still queued are skipped; a decode under way finishes and its result is dropped by
     // the expired epoch.
     ~Workers() {
         {
@@ -35,10 +36,10 @@ class TextureCache::Workers {
             t.join();
     }
 
-    void enqueue(std::string key) {
+    void enqueue(Job job) {
         {
             std::lock_guard lock(mutex_);
-            jobs_.push_back(std::move(key));
+            jobs_.push_back(std::move(job));
         }
         wake_.notify_one();
     }
@@ -46,31 +47,21 @@ class TextureCache::Workers {
   private:
     void run() {
         for (;;) {
-            std::string key;
+            Job job;
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
                 if (stopping_) return;
-                key = std::move(jobs_.front());
+                job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            auto decoded = Image::fromFile(key);
-            // shared_ptr: the task queue's std::function needs a copyable task.
-            std::shared_ptr<Image> image =
-                decoded ? std::make_shared<Image>(std::move(*decoded)) : nullptr;
-            TaskQueue::main().post([cache = cache_, epoch = epoch_, key = std::move(key), image] {
-                if (epoch.expired()) return;
-                cache->finishDecode(key,
-                                    image ? std::make_unique<Image>(std::move(*image)) : nullptr);
-            });
+            job();
         }
     }
 
-    TextureCache* const cache_;
-    const std::weak_ptr<int> epoch_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::string> jobs_;
+    std::deque<Job> jobs_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
@@ -128,7 +119,34 @@ void TextureCache::addImageAsync(const std::string& path, LoadCallback callback)
     entry->second.callbacks.push_back(std::move(callback));
     if (!isNew) return;
     startWorkers();
-    workers_->enqueue(key);
+    workers_->enqueue([this, epoch = std::weak_ptr<int>(epoch_), key] {
+        auto decoded = Image::fromFile(key);
+        // shared_ptr: the task queue's std::function needs a copyable task.
+        std::shared_ptr<Image> image =
+            decoded ? std::make_shared<Image>(std::move(*decoded)) : nullptr;
+        TaskQueue::main().post([this, epoch, key, image] {
+            if (epoch.expired()) return;
+            finishDecode(key, image ? std::make_unique<Image>(std::move(*image)) : nullptr);
+        });
+    });
+}
+
+void TextureCache::decodeAsync(std::vector<std::uint8_t> data, WorkerStep onWorker,
+                               DecodeCallback done) {
+    if (!done) done = [](bool) {};
+    const std::uint64_t id = nextDecodeId_++;
+    pendingDecodes_.emplace(id, std::move(done));
+    startWorkers();
+    workers_->enqueue([this, epoch = std::weak_ptr<int>(epoch_), id, data = std::move(data),
+                       onWorker = std::move(onWorker)] {
+        auto image = Image::fromMemory(data);
+        const bool accepted = image && (!onWorker || onWorker(*image));
+        TaskQueue::main().post([this, epoch, id, accepted] {
+            if (epoch.expired()) return;
+            auto node = pendingDecodes_.extract(id);
+            if (!node.empty()) node.mapped()(accepted);
+        });
+    });
 }
 
 RefPtr<Texture2D> TextureCache::getTextureForKey(const std::string& key) const {
@@ -170,13 +188,15 @@ void TextureCache::shutdown() {
     // finds it consistent.
     auto droppedDecodes = std::move(decoding_);
     auto droppedReady = std::move(ready_);
+    auto droppedMemoryDecodes = std::move(pendingDecodes_);
     decoding_.clear();
     ready_.clear();
+    pendingDecodes_.clear();
     deliveryScheduled_ = false;
 }
 
 void TextureCache::startWorkers() {
-    if (!workers_) workers_ = std::make_unique<Workers>(this, epoch_);
+    if (!workers_) workers_ = std::make_unique<Workers>();
 }
 
 void TextureCache::scheduleDelivery() {

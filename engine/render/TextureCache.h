@@ -11,9 +11,12 @@
 // or null when the file could not be read or decoded. Several requests for the same key share
 // one decode and all complete together, in request order.
 //
+// decodeAsync shares the workers for pictures in memory that are not to become textures.
+//
 // Everything except the workers' decoding runs on the main thread.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,6 +59,17 @@ class TextureCache {
     RefPtr<Texture2D> addImage(const Image& image, const std::string& key);
     void addImageAsync(const std::string& path, LoadCallback callback);
 
+    // Decodes a picture held in memory on the same workers, for pictures that are checked and
+    // stored rather than cached (downloads, say). onWorker, when given, then runs on the worker
+    // thread with the decoded image (to encode and write it) and may refuse it by returning
+    // false; it must touch nothing but its own captures. done runs on the main thread in a later
+    // drain, never inside this call: true when the data decoded and onWorker accepted it.
+    using WorkerStep = std::function<bool(const Image& image)>;
+    using DecodeCallback = std::function<void(bool accepted)>;
+    void decodeAsync(std::vector<std::uint8_t> data, WorkerStep onWorker, DecodeCallback done);
+    // Calls of decodeAsync whose done has not run yet.
+    std::size_t pendingDecodeCount() const { return pendingDecodes_.size(); }
+
     RefPtr<Texture2D> getTextureForKey(const std::string& key) const;
     // The key a texture is cached under, empty when it is not in the cache.
     std::string keyForTexture(const Texture2D* texture) const;
@@ -87,6 +101,9 @@ class TextureCache {
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     // Keys being decoded, with the requests waiting for them.
     std::unordered_map<std::string, Pending> decoding_;
+    // The completions of decodeAsync, by call.
+    std::unordered_map<std::uint64_t, DecodeCallback> pendingDecodes_;
+    std::uint64_t nextDecodeId_ = 1;
     // Cache hits waiting for the next drain.
     std::vector<std::pair<RefPtr<Texture2D>, LoadCallback>> ready_;
     bool deliveryScheduled_ = false;

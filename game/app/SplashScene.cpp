@@ -52,7 +52,7 @@ constexpr float kGearTurnDegrees = 45;
 
 // Ahead of the other listeners of the catalogue's announcements.
 constexpr int kListenerPriority = 1;
-constexpr char kSilenceTimerKey[] = "splash_silence";
+constexpr char kLimitTimerKey[] = "splash_limit";
 constexpr char kLobbyTimerKey[] = "splash_lobby";
 
 SplashScene::SceneFactory& lobbyFactory() {
@@ -183,7 +183,7 @@ void SplashScene::onEnterTransitionDidFinish() {
     shown_ = true;
     listenForBackKey();
     // Also the wait for the catalogue's announcement is limited.
-    watchForSilence();
+    limitWaiting(kCatalogueWaitSeconds);
     // The first use creates the catalogue; from the cache it announces during this call.
     Lobby::sharedLobby();
 }
@@ -219,7 +219,8 @@ void SplashScene::startLoading(int thumbnails) {
     thumbnailsAnnounced_ = thumbnails;
     stepsRemaining_ = thumbnails + kTotalTextures;
     stepSize_ = 100.0f / static_cast<float>(stepsRemaining_);
-    watchForSilence();
+    // Set once: steps that arrive one by one must not stretch the splash step by step.
+    limitWaiting(kLoadingSeconds);
     loadTextures();
 }
 
@@ -243,19 +244,16 @@ void SplashScene::updateSplashProgress() {
     if (lobbyScheduled_) return;
     progressBar_->setPercentage(progressBar_->getPercentage() + stepSize_);
     --stepsRemaining_;
-    if (stepsRemaining_ <= 0) {
-        finishLoading();
-        return;
-    }
-    watchForSilence();
+    if (stepsRemaining_ <= 0) finishLoading();
 }
 
 float SplashScene::getPercentage() const {
     return progressBar_->getPercentage();
 }
 
-void SplashScene::watchForSilence() {
-    scheduleOnce([this](float) { countMissingStepsAsDone(); }, kSilenceSeconds, kSilenceTimerKey);
+void SplashScene::limitWaiting(float seconds) {
+    unschedule(kLimitTimerKey);
+    scheduleOnce([this](float) { countMissingStepsAsDone(); }, seconds, kLimitTimerKey);
 }
 
 void SplashScene::countMissingStepsAsDone() {
@@ -274,7 +272,7 @@ void SplashScene::countMissingStepsAsDone() {
 
 void SplashScene::finishLoading() {
     lobbyScheduled_ = true;
-    unschedule(kSilenceTimerKey);
+    unschedule(kLimitTimerKey);
     scheduleOnce([this](float dt) { sheduleCallback(dt); }, 0, kLobbyTimerKey);
 }
 

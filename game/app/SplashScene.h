@@ -8,9 +8,10 @@
 // Releasing the back key quits the game at once.
 //
 // Steps that never come must not keep the player here: a texture that fails to load still
-// counts as its step, and after kSilenceSeconds without any step (or without the catalogue's
-// announcement) the steps still missing count as done. The catalogue keeps downloading behind
-// the lobby; only the waiting ends.
+// counts as its step, the catalogue's announcement is awaited kCatalogueWaitSeconds at most,
+// and from the announcement on the whole loading takes kLoadingSeconds at most, however the
+// steps trickle in; what is missing then counts as done. The catalogue keeps downloading and
+// the textures keep loading behind the lobby; only the waiting ends.
 //
 // The lobby is a scene of its own, made elsewhere: whoever builds it installs its factory
 // (setLobbySceneFactory). Without one, or when it yields no scene, the plain LaunchScene follows.
@@ -28,9 +29,11 @@
 class SplashScene : public engine::LayerColor {
   public:
     static constexpr int kTotalTextures = 13;
-    // Longer than a healthy thumbnail or texture takes; short enough not to strand the player
-    // behind a network that went quiet.
-    static constexpr float kSilenceSeconds = 30;
+    // Longer than a healthy catalogue fetch takes (the request itself gives up a little
+    // earlier); short enough not to strand the player behind a network that went quiet.
+    static constexpr float kCatalogueWaitSeconds = 30;
+    // The textures and category thumbnails together, from the announcement on.
+    static constexpr float kLoadingSeconds = 20;
     // Announcements above this are not believed (the count comes from a downloaded catalogue).
     static constexpr int kMaxAnnouncedThumbnails = 10000;
 
@@ -72,8 +75,8 @@ class SplashScene : public engine::LayerColor {
 
     void startLoading(int thumbnails);
     void loadTextures();
-    // Restarts the silence limit; called on every step and when the waiting starts.
-    void watchForSilence();
+    // Sets the one limit of the current phase (waiting for the catalogue, then loading).
+    void limitWaiting(float seconds);
     void countMissingStepsAsDone();
     void finishLoading();
 

@@ -36,8 +36,13 @@ class Host {
     virtual void takePhotoFromGallery(const std::string& path) = 0;
     virtual void takePhotoFromCamera(const std::string& path) = 0;
     virtual void createYourOwnPuzzleImage(const std::string& path) = 0;
+    // Downloads the picture pack of a category and unpacks it into dir; every progress report
+    // names the category (handleDownloadProgress). A second request for a category whose job
+    // is still running joins that job rather than starting another.
     virtual void downloadAndUnZip(const std::string& url, const std::string& dir,
                                   const std::string& categoryId) = 0;
+    // Stops the category's download, if one runs; it reports nothing more.
+    virtual void cancelDownload(const std::string& categoryId) = 0;
     virtual void trackPuzzleStartedEvent(const std::string& name, int index, int pieces,
                                          const std::string& rotation) = 0;
     virtual void trackPuzzleCompletedEvent(const std::string& name, int index, int pieces,

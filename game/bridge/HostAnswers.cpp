@@ -1,5 +1,6 @@
 #include "game/bridge/HostAnswers.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/platform/Director.h"
@@ -14,8 +15,19 @@ void post(const char* eventName, std::intptr_t payload = 0) {
 
 }  // namespace
 
-void handleDownloadProgress(const std::string& /*text*/, int percent) {
-    post(DOWNLOAD_PROGRESS_NOTIFICATION, percent);
+const DownloadProgress* downloadProgressOf(const engine::EventCustom* event) {
+    if (!event || event->getEventName() != DOWNLOAD_PROGRESS_NOTIFICATION) return nullptr;
+    return static_cast<const DownloadProgress*>(event->getUserData());
+}
+
+void handleDownloadProgress(const std::string& categoryId, int percent,
+                            std::int64_t bytesReceived) {
+    DownloadProgress report;
+    if (categoryId.size() <= DownloadProgress::kMaxCategoryIdBytes) report.categoryId = categoryId;
+    report.percent = percent;
+    report.bytesReceived = std::max(bytesReceived, DownloadProgress::kBytesUnknown);
+    engine::Director::getInstance().getEventDispatcher().dispatchCustomEvent(
+        DOWNLOAD_PROGRESS_NOTIFICATION, &report);
 }
 
 void handleDialogAction(bool confirmed) {

@@ -86,6 +86,10 @@ void PCDownloadAndUnZip(const std::string& url, const std::string& dir, const st
     activeHost().downloadAndUnZip(url, dir, id);
 }
 
+void PCCancelDownload(const std::string& id) {
+    activeHost().cancelDownload(id);
+}
+
 void PCTrackPuzzleStartedEvent(const std::string& name, int index, int pieces,
                                const std::string& rotation) {
     activeHost().trackPuzzleStartedEvent(name, index, pieces, rotation);

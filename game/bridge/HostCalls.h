@@ -27,6 +27,7 @@ void PCTakePhotoFromGallery(const std::string& path);
 void PCTakePhotoFromCamera(const std::string& path);
 void PCCreateYourOwnPuzzleImage(const std::string& path);
 void PCDownloadAndUnZip(const std::string& url, const std::string& dir, const std::string& id);
+void PCCancelDownload(const std::string& id);
 void PCTrackPuzzleStartedEvent(const std::string& name, int index, int pieces,
                                const std::string& rotation);
 void PCTrackPuzzleCompletedEvent(const std::string& name, int index, int pieces,

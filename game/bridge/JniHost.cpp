@@ -110,6 +110,9 @@ void JniHost::downloadAndUnZip(const std::string& url, const std::string& dir,
     callVoid("downloadAndUnZip", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", url,
              dir, categoryId);
 }
+void JniHost::cancelDownload(const std::string& categoryId) {
+    callVoid("cancelDownload", "(Ljava/lang/String;)V", categoryId);
+}
 void JniHost::trackPuzzleStartedEvent(const std::string& name, int index, int pieces,
                                       const std::string& rotation) {
     callVoid("trackPuzzleStartedEvent", "(Ljava/lang/String;IILjava/lang/String;)V", name, index,

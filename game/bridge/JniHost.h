@@ -29,6 +29,7 @@ class JniHost final : public Host {
     void createYourOwnPuzzleImage(const std::string& path) override;
     void downloadAndUnZip(const std::string& url, const std::string& dir,
                           const std::string& categoryId) override;
+    void cancelDownload(const std::string& categoryId) override;
     void trackPuzzleStartedEvent(const std::string& name, int index, int pieces,
                                  const std::string& rotation) override;
     void trackPuzzleCompletedEvent(const std::string& name, int index, int pieces,

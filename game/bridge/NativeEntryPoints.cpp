@@ -18,6 +18,7 @@ JNIEXPORT void JNICALL Java_org_gamehost_cpp_JNIHelper_invokeHandleDownloadProgr
                                                                                     jclass /*cls*/,
                                                                                     jstring text,
                                                                                     jint percent) {
+    // The text names the category whose download reports.
     handleDownloadProgress(engine::jni::toUtf8(env, text), static_cast<int>(percent));
 }
 

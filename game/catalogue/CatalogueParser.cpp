@@ -42,7 +42,7 @@ std::optional<CatalogueCategory> readCategory(const rapidjson::Value& element,
                                               const BaseUrlResolver& resolveBaseUrl) {
     if (!element.IsObject()) return std::nullopt;
     CatalogueCategory c;
-    if (!readText(element, "id", c.id) || !isValidCategoryId(c.id)) return std::nullopt;
+    if (!readText(element, "id", c.id) || !isCatalogueCategoryId(c.id)) return std::nullopt;
     if (!readText(element, "short_name", c.shortName) || !readText(element, "name", c.name))
         return std::nullopt;
     c.localizedTitles.resize(languageCodes.size());

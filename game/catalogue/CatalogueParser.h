@@ -28,8 +28,8 @@ struct CatalogueParseResult {
     // False when the document as a whole is unusable (not JSON, root not an array, too big).
     bool parsed = false;
     std::vector<CatalogueCategory> categories;  // in document order
-    // Elements left out: not an object, a bad or repeated id, a required member missing, a
-    // member of the wrong type or too long, a base address that cannot be used.
+    // Elements left out: not an object, a bad, reserved or repeated id, a required member missing,
+    // a member of the wrong type or too long, a base address that cannot be used.
     int skipped = 0;
 };
 

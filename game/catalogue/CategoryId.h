@@ -10,3 +10,14 @@ inline constexpr std::size_t kMaxCategoryIdLength = 64;
 
 // 1 to 64 characters, each an ASCII letter, digit, "_" or "-".
 bool isValidCategoryId(std::string_view id);
+
+// The ids of the categories the game brings itself (built in, premium, weekly) and of the
+// player's own photos. Their directories hold shipped or personal pictures, so no catalogue
+// category may take one of these names.
+inline constexpr std::string_view kReservedCategoryIds[] = {
+    "free_pack", "social_pack", "premium_pack", "puzzle_of_the_week", "create_your_own"};
+
+bool isReservedCategoryId(std::string_view id);
+
+// What a category from the catalogue may be called: a valid id that is not reserved.
+bool isCatalogueCategoryId(std::string_view id);

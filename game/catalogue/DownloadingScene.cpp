@@ -177,7 +177,7 @@ void DownloadingScene::startDownloadingTask() {
     // A category the loaded catalogue does not know (offline, or a bad id) has no address to
     // download from; waiting would be forever.
     const std::string base = lobby_->getCategoryInfo(categoryId_, "base_url");
-    if (!isValidCategoryId(categoryId_) || base.empty()) {
+    if (!isCatalogueCategoryId(categoryId_) || base.empty()) {
         downloadFailed();
         return;
     }
@@ -189,6 +189,7 @@ void DownloadingScene::startDownloadingTask() {
         auto& files = engine::FileUtils::shared();
         const std::string dir = files.writablePath() + categoryId_ + "/";
         files.createDirectory(dir);
+        packRunning_ = true;
         PCDownloadAndUnZip(base + kPackFile, dir, categoryId_);
     }
     // The host may already have failed the pack synchronously.
@@ -236,16 +237,30 @@ float DownloadingScene::getBarPercentage() const {
 }
 
 void DownloadingScene::imagesDownloadingProgressCallback(engine::EventCustom* event) {
-    if (leaving_) return;
-    const auto percent = event->getUserInt();
+    const DownloadProgress* report = downloadProgressOf(event);
+    // Another category's job (one given up earlier may still be winding down) is not ours.
+    if (leaving_ || !report || report->categoryId != categoryId_) return;
+    const int percent = report->percent;
     if (percent == kPackFailed) {
+        packRunning_ = false;
         downloadFailed();
         return;
     }
+    if (percent > 99) {
+        packRunning_ = false;
+        // Finished by the host's word only counts with the pictures in place.
+        if (!lobby_->setPuzzleImagesDownloaded(categoryId_)) {
+            downloadFailed();
+            return;
+        }
+    }
     // The host's number is outside input: keep it to a percentage.
-    packProgress_ = static_cast<float>(std::clamp<std::intptr_t>(percent, 0, kPartTotal));
-    if (percent > 99) lobby_->setPuzzleImagesDownloaded(categoryId_);
-    watchForStall();
+    packProgress_ = static_cast<float>(std::clamp(percent, 0, kPartTotal));
+    // A pack of unknown size reports bytes while its percentage stands still.
+    const bool news = percent > packPercentSeen_ || report->bytesReceived > packBytesSeen_;
+    packPercentSeen_ = std::max(packPercentSeen_, percent);
+    packBytesSeen_ = std::max(packBytesSeen_, report->bytesReceived);
+    if (news) watchForStall();
     updateDownloadingProgress();
 }
 
@@ -274,6 +289,11 @@ void DownloadingScene::updateDownloadingProgress() {
 
 void DownloadingScene::downloadFailed() {
     if (leaving_) return;
+    // Left running, the job would go on filling the directory behind a scene that gave up.
+    if (packRunning_) {
+        packRunning_ = false;
+        PCCancelDownload(categoryId_);
+    }
     if (backToCategories)
         callBackScene();
     else

@@ -4,13 +4,17 @@
 // the host) and its fifteen puzzle thumbnails (downloaded by Lobby) arrive. Each part still
 // missing adds 100 to the total; the bar shows the sum of both parts' percentages over the
 // total. When the bar reaches 100 the category's puzzle list replaces the scene; a failed pack,
-// or a download that goes silent for kStallSeconds, goes back to category browsing with the
-// "No Internet!" message. The scene takes no touches and ignores the back key.
+// a pack reported finished whose pictures are not on disk, or a download that goes silent for
+// kStallSeconds, goes back to category browsing with the "No Internet!" message; giving up on
+// a pack still running cancels the host's job. Only reports of this scene's own category count,
+// and only a report that brings something new (a higher percentage or more bytes received)
+// breaks the silence. The scene takes no touches and ignores the back key.
 //
 // The puzzle list and category browsing are scenes of their own, made elsewhere: whoever builds
 // them installs their factories here (setPuzzleSelectSceneFactory,
 // setPuzzleCategorySceneFactory). Without a factory the scene pops itself.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -26,8 +30,8 @@ class MivoGame;
 class DownloadingScene : public engine::LayerColor {
   public:
     static constexpr char kPackFile[] = "puzzles_600.zip";
-    // Seconds without any progress announcement after which the download counts as failed
-    // (unpacking a large pack may keep the host quiet for a while).
+    // Seconds without any progress after which the download counts as failed (unpacking a
+    // large pack may keep the host quiet for a while).
     static constexpr float kStallSeconds = 120;
     static constexpr float kTransitionSeconds = 0.25f;
 
@@ -91,6 +95,11 @@ class DownloadingScene : public engine::LayerColor {
     engine::RefPtr<engine::EventListenerCustom> imagesListener_;
     engine::RefPtr<engine::EventListenerCustom> thumbnailsListener_;
     float packProgress_ = 0;
+    // The most the host has reported so far, to tell news from repeats.
+    int packPercentSeen_ = -1;
+    std::int64_t packBytesSeen_ = -1;
+    // The host's job for the pack has been asked for and has not ended yet.
+    bool packRunning_ = false;
     float thumbnailProgress_ = 0;
     float total_ = 0;
     bool started_ = false;

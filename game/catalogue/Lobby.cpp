@@ -25,6 +25,11 @@ std::unique_ptr<Lobby>& instanceSlot() {
     return instance;
 }
 
+std::chrono::milliseconds& storeRequestDeadline() {
+    static std::chrono::milliseconds deadline = Lobby::kStoreRequestDeadline;
+    return deadline;
+}
+
 void removeFrom(std::vector<std::string>& list, const std::string& id) {
     list.erase(std::remove(list.begin(), list.end(), id), list.end());
 }
@@ -63,6 +68,10 @@ Lobby* Lobby::sharedLobby() {
 
 void Lobby::resetForTesting() {
     instanceSlot().reset();
+}
+
+void Lobby::setStoreRequestDeadlineForTesting(std::chrono::milliseconds deadline) {
+    storeRequestDeadline() = deadline;
 }
 
 Lobby::Lobby()
@@ -162,6 +171,7 @@ void Lobby::downloadStoreData() {
                   ContentServer::storeDocumentName(MivoGame::sharedGame()->getOS());
     request.tag = kStoreJsonTag;
     request.maxBodyBytes = kMaxCatalogueBytes;
+    request.totalTimeout = storeRequestDeadline();
     request.callback = [this, alive = std::weak_ptr<int>(aliveToken_)](
                            engine::HttpClient& client, const engine::HttpResponse& response) {
         if (alive.lock()) onStoreJsonDownloadCompleted(client, response);

@@ -11,6 +11,7 @@
 // Start-up always posts SPLASH_PROGRESS_START_NOTIFICATION exactly once, whatever happens to the
 // fetch or the cache, so the splash never waits for an event that cannot come.
 
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -37,6 +38,9 @@ class Lobby {
     // The cached catalogue, in the writable path.
     static constexpr char kStoreCacheFile[] = "store.json";
     static constexpr char kStoreJsonTag[] = "GET JSON";
+    // The whole catalogue request, however steadily the server trickles: its failure (message
+    // and offline titles) comes before the splash stops waiting for the catalogue.
+    static constexpr std::chrono::seconds kStoreRequestDeadline{25};
     static constexpr double kStoreUpdateInterval = 7200;
     static constexpr double kWeeklyReleaseInterval = 604800;
 
@@ -99,7 +103,8 @@ class Lobby {
     static constexpr int kPuzzleThumbnailCount = 15;
     // Thumbnail bodies above this are refused by the client.
     static constexpr std::size_t kMaxThumbnailBytes = 4u * 1024u * 1024u;
-    // A decoded thumbnail wider or taller than this is treated as undecodable.
+    // A thumbnail wider or taller than this (by its header) is treated as undecodable; the
+    // others are decoded and stored off the main thread.
     static constexpr int kMaxThumbnailSide = 2048;
     static constexpr char kPlaceholderThumbnail[] = "puzzles/not_exist.webp";
     // Where the thumbnail of a category (index 0) or of its puzzle `index` is: shipped, in the
@@ -127,8 +132,13 @@ class Lobby {
     int getCurrentPuzzleThumbnailVersion(const std::string& id) const;
     void updateCategoryThumbnailVersion(const std::string& id);
     void updatePuzzleThumbnailVersion(const std::string& id);
+    // The pack was unpacked and its pictures are still on disk.
     bool isPuzzleImagesDownloaded(const std::string& id) const;
-    void setPuzzleImagesDownloaded(const std::string& id);
+    // Records the pack as downloaded; refused (false) unless every picture is on disk, so a
+    // report of success without the pictures never hides them from the next attempt.
+    bool setPuzzleImagesDownloaded(const std::string& id);
+    // Every picture of the category's pack is in its directory of the writable path.
+    bool arePuzzlePicturesOnDisk(const std::string& id) const;
     void resetThumbnail(const std::string& id);
 
     // ---- backgrounds
@@ -163,6 +173,8 @@ class Lobby {
 
     // Drops the instance so that the next sharedLobby() starts again from the store (tests).
     static void resetForTesting();
+    // Replaces kStoreRequestDeadline for the next catalogue requests (tests).
+    static void setStoreRequestDeadlineForTesting(std::chrono::milliseconds deadline);
 
   private:
     Lobby();

@@ -5,9 +5,11 @@
 // puzzle thumbnails of a held category whose thumbnails changed (downloadPuzzleThumbnails), and
 // a successful fetch asks for the category thumbnails (downloadStoreCategoryThumbnails).
 //
-// Everything the server sends is untrusted: bodies are capped, a body is kept only when it
-// decodes as a picture, and it is written as a fresh JPEG (atomically) under the writable path
-// at a name built from a validated category id, never from anything the server chose.
+// Everything the server sends is untrusted: bodies are capped, a body is kept only when its
+// header names a picture of thumbnail size and it then decodes, and it is written as a fresh
+// JPEG (atomically) under the writable path at a name built from a validated category id, never
+// from anything the server chose. Decoding and writing run on the texture cache's workers; the
+// main thread reads only the header and counts the outcome.
 //
 // Every answer counts, so nothing waits forever: a thumbnail that fails at the network level is
 // counted as done like one that cannot be decoded. A failed category thumbnail also leaves the
@@ -16,6 +18,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -25,6 +28,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Director.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 #include "game/catalogue/CategoryId.h"
 #include "game/catalogue/Lobby.h"
 #include "game/catalogue/MyCollection.h"
@@ -72,16 +76,22 @@ std::string puzzleThumbnailName(const std::string& id, int n) {
     return id + "/" + threeDigits(n) + ".jpg";
 }
 
+// Picture n of a category's pack, as the pack unpacks it.
+std::string packPictureName(const std::string& id, int n) {
+    return id + "/puzzles/" + threeDigits(n) + ".webp";
+}
+
 std::string categoryThumbnailName(const std::string& id) {
     return id + "/" + id + ".jpg";
 }
 
-// The category id before the tag's first "/", when it is one we could have sent.
+// The category id before the tag's first "/", when it is one we could have sent (downloads
+// never write into the directory of a category the game brings itself or of the own photos).
 std::optional<std::string> tagCategory(std::string_view tag) {
     const std::size_t slash = tag.find('/');
     if (slash == std::string_view::npos) return std::nullopt;
     std::string id(tag.substr(0, slash));
-    if (!isValidCategoryId(id)) return std::nullopt;
+    if (!isCatalogueCategoryId(id)) return std::nullopt;
     return id;
 }
 
@@ -92,14 +102,29 @@ std::optional<int> tagPuzzleNumber(std::string_view tag, const std::string& id) 
     return std::nullopt;
 }
 
-// Decodes the body and keeps it as a JPEG at `path`; false when it is no picture, a picture far
-// larger than any thumbnail (icons would later hold it as a texture), or cannot be written (an
-// earlier good file then stays as it was).
-bool storeThumbnail(const engine::HttpResponse& response, const std::string& path) {
-    const auto image = engine::Image::fromMemory(response.body);
-    return image && image->width() <= Lobby::kMaxThumbnailSide &&
-           image->height() <= Lobby::kMaxThumbnailSide &&
-           image->saveJpeg(path, kThumbnailJpegQuality);
+bool fitsAThumbnail(int width, int height) {
+    return width >= 1 && height >= 1 && width <= Lobby::kMaxThumbnailSide &&
+           height <= Lobby::kMaxThumbnailSide;
+}
+
+// Keeps the body as a JPEG at `path`, decoding and writing on the texture cache's workers;
+// `done` gets false when it is no picture, a picture far larger than any thumbnail (refused from
+// its header, before anything is decoded), or cannot be written (an earlier good file then stays
+// as it was). Only the header is read on the main thread.
+void storeThumbnail(const engine::HttpResponse& response, const std::string& path,
+                    std::function<void(bool stored)> done) {
+    const auto size = engine::Image::readSize(response.body);
+    if (!size || !fitsAThumbnail(size->width, size->height)) {
+        done(false);
+        return;
+    }
+    engine::TextureCache::shared().decodeAsync(
+        response.body,
+        [path](const engine::Image& image) {
+            return fitsAThumbnail(image.width(), image.height()) &&
+                   image.saveJpeg(path, kThumbnailJpegQuality);
+        },
+        std::move(done));
 }
 
 }  // namespace
@@ -137,14 +162,26 @@ void Lobby::updatePuzzleThumbnailVersion(const std::string& id) {
     settings_->flush();
 }
 
-bool Lobby::isPuzzleImagesDownloaded(const std::string& id) const {
-    return settings_->getBoolForKey(imagesDownloadedKey(id), false);
+bool Lobby::arePuzzlePicturesOnDisk(const std::string& id) const {
+    if (!isCatalogueCategoryId(id)) return false;
+    const auto& files = engine::FileUtils::shared();
+    for (int n = 1; n <= normalPackSize_; ++n)
+        if (!files.isFileExist(writablePath_ + packPictureName(id, n))) return false;
+    return true;
 }
 
-void Lobby::setPuzzleImagesDownloaded(const std::string& id) {
-    if (!isValidCategoryId(id) || isPuzzleImagesDownloaded(id)) return;
+// The flag alone is not believed: one set by a run that marked the pack without its pictures
+// (or pictures removed since) must let the download scene fetch them again.
+bool Lobby::isPuzzleImagesDownloaded(const std::string& id) const {
+    return settings_->getBoolForKey(imagesDownloadedKey(id), false) && arePuzzlePicturesOnDisk(id);
+}
+
+bool Lobby::setPuzzleImagesDownloaded(const std::string& id) {
+    if (!arePuzzlePicturesOnDisk(id)) return false;
+    if (settings_->getBoolForKey(imagesDownloadedKey(id), false)) return true;
     settings_->setBoolForKey(imagesDownloadedKey(id), true);
     settings_->flush();
+    return true;
 }
 
 void Lobby::resetThumbnail(const std::string& id) {
@@ -249,20 +286,26 @@ void Lobby::onStoreThumbnailDownloadCompleted(engine::HttpClient&,
         finishCategoryThumbnail(*id, false);
         return;
     }
-    auto& files = engine::FileUtils::shared();
-    const bool stored = files.createDirectory(writablePath_ + *id) &&
-                        storeThumbnail(response, writablePath_ + response.tag);
-    if (!stored) {
-        const std::string base2 = getCategoryInfo(*id, "base_url2");
-        const std::string retry = base2 + *id + ".webp";
-        if (!base2.empty() && retry != response.url) {
-            downloadStoreCategoryThumbnailWithUrl(retry, response.tag);
-            return;
+    const auto afterStoring = [this, alive = std::weak_ptr<int>(aliveToken_), id = *id,
+                               tag = response.tag, url = response.url](bool stored) {
+        if (!alive.lock()) return;
+        if (!stored) {
+            const std::string base2 = getCategoryInfo(id, "base_url2");
+            const std::string retry = base2 + id + ".webp";
+            if (!base2.empty() && retry != url) {
+                downloadStoreCategoryThumbnailWithUrl(retry, tag);
+                return;
+            }
         }
+        // Two undecodable answers count as done too: the icon shows the placeholder, whose
+        // lookup resets the versions for the next start-up.
+        finishCategoryThumbnail(id, true);
+    };
+    if (!engine::FileUtils::shared().createDirectory(writablePath_ + *id)) {
+        afterStoring(false);
+        return;
     }
-    // Two undecodable answers count as done too: the icon shows the placeholder, whose lookup
-    // resets the versions for the next start-up.
-    finishCategoryThumbnail(*id, true);
+    storeThumbnail(response, writablePath_ + response.tag, afterStoring);
 }
 
 void Lobby::finishCategoryThumbnail(const std::string& id, bool answered) {
@@ -297,7 +340,7 @@ void Lobby::setPuzzleThumbnailsDownloading(const std::string& id, bool downloadi
 }
 
 bool Lobby::isPuzzleThumbnailsDownloaded(const std::string& id) const {
-    if (!isValidCategoryId(id) ||
+    if (!isCatalogueCategoryId(id) ||
         getCurrentPuzzleThumbnailVersion(id) != getJsonThumbnailVersion(id))
         return false;
     // Version 0 is also the stored default: only the files tell whether they were ever fetched.
@@ -308,7 +351,7 @@ bool Lobby::isPuzzleThumbnailsDownloaded(const std::string& id) const {
 }
 
 void Lobby::downloadPuzzleThumbnails(const std::string& id) {
-    if (!isValidCategoryId(id) || isPuzzleThumbnailsDownloading(id)) return;
+    if (!isCatalogueCategoryId(id) || isPuzzleThumbnailsDownloading(id)) return;
     const std::string base = getCategoryInfo(id, "base_url");
     // Not a category of the loaded catalogue: there is nowhere to fetch from.
     if (base.empty()) return;
@@ -328,19 +371,28 @@ void Lobby::onPuzzleThumbnailDownloadCompleted(engine::HttpClient&,
     if (!id) return;
     const auto number = tagPuzzleNumber(response.tag, *id);
     if (!number || !isPuzzleThumbnailsDownloading(*id)) return;
-    if (response.succeeded) {
-        const bool stored = engine::FileUtils::shared().createDirectory(writablePath_ + *id) &&
-                            storeThumbnail(response, writablePath_ + response.tag);
+    if (!response.succeeded) {
+        incrPuzzleThumbnailDownloadedCount(*id);
+        return;
+    }
+    const auto afterStoring = [this, alive = std::weak_ptr<int>(aliveToken_), id = *id, n = *number,
+                               tag = response.tag, url = response.url](bool stored) {
+        if (!alive.lock() || !isPuzzleThumbnailsDownloading(id)) return;
         if (!stored) {
-            const std::string base2 = getCategoryInfo(*id, "base_url2");
-            const std::string retry = base2 + threeDigits(*number) + ".webp";
-            if (!base2.empty() && retry != response.url) {
-                downloadPuzzleThumbnailWithUrl(retry, response.tag);
+            const std::string base2 = getCategoryInfo(id, "base_url2");
+            const std::string retry = base2 + threeDigits(n) + ".webp";
+            if (!base2.empty() && retry != url) {
+                downloadPuzzleThumbnailWithUrl(retry, tag);
                 return;
             }
         }
+        incrPuzzleThumbnailDownloadedCount(id);
+    };
+    if (!engine::FileUtils::shared().createDirectory(writablePath_ + *id)) {
+        afterStoring(false);
+        return;
     }
-    incrPuzzleThumbnailDownloadedCount(*id);
+    storeThumbnail(response, writablePath_ + response.tag, afterStoring);
 }
 
 void Lobby::incrPuzzleThumbnailDownloadedCount(const std::string& id) {

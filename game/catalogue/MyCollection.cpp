@@ -45,8 +45,9 @@ MyCollection::MyCollection()
     categories_ = builtInCategories_;
     for (int i = builtIn; i < totalCategories_; ++i) {
         std::string id = settings_->getStringForKey(entryKey(i), kFreePack);
-        // A damaged entry must not become a path or a key; it reads like a missing one.
-        categories_.push_back(isValidCategoryId(id) ? std::move(id) : std::string(kFreePack));
+        // A damaged entry must not become a path or a key, nor a fetched category take the name
+        // of one the game brings itself; it reads like a missing one.
+        categories_.push_back(isCatalogueCategoryId(id) ? std::move(id) : std::string(kFreePack));
     }
 }
 
@@ -68,7 +69,7 @@ bool MyCollection::isCategoryPurchased(const std::string& id) const {
 }
 
 void MyCollection::addNewCategory(const std::string& id) {
-    if (isCategoryPurchased(id) || isCategoryBundled(id) || !isValidCategoryId(id)) return;
+    if (isCategoryPurchased(id) || !isCatalogueCategoryId(id)) return;
     if (totalCategories_ >= kMaxCategories) return;
     // The entry and the total that makes it visible go together.
     engine::SettingsStore::Transaction add(*settings_);

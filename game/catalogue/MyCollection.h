@@ -28,8 +28,8 @@ class MyCollection {
     bool isCategoryBundled(const std::string& id) const;
     // A fetched catalogue category: in the collection and not built in.
     bool isCategoryPurchased(const std::string& id) const;
-    // Appends a fetched catalogue category and stores it; ids that are built in, invalid or
-    // already held change nothing.
+    // Appends a fetched catalogue category and stores it; ids that are reserved (built in,
+    // premium, weekly, own photos), invalid or already held change nothing.
     void addNewCategory(const std::string& id);
     int getActivePuzzlesCount() const;
 

@@ -11,6 +11,7 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/MessageBox.h"
 #include "game/bridge/HostAnswers.h"
+#include "game/catalogue/CategoryId.h"
 #include "host/desktop/LocalRecords.h"
 #include "host/desktop/PackDownloader.h"
 #include "host/desktop/PhotoPicker.h"
@@ -70,7 +71,8 @@ std::optional<std::string> languageFromLocale(const char* lcAll, const char* lcM
 }
 
 DesktopHost::DesktopHost(DesktopHostConfig config)
-    : config_(std::move(config)), downloader_(std::make_unique<PackDownloader>()) {}
+    : config_(std::move(config)),
+      downloader_(std::make_unique<PackDownloader>(config_.downloads)) {}
 
 DesktopHost::~DesktopHost() = default;
 
@@ -223,13 +225,22 @@ void DesktopHost::createYourOwnPuzzleImage(const std::string& path) {
 // ---- picture packs
 
 void DesktopHost::downloadAndUnZip(const std::string& url, const std::string& dir,
-                                   const std::string& /*categoryId*/) {
-    auto report = [](int percent) {
-        engine::TaskQueue::main().post([percent] { handleDownloadProgress("", percent); });
+                                   const std::string& categoryId) {
+    // Every report names its category, so a late one is never taken for another's.
+    auto report = [categoryId](int percent, std::int64_t bytesReceived) {
+        engine::TaskQueue::main().post([categoryId, percent, bytesReceived] {
+            handleDownloadProgress(categoryId, percent, bytesReceived);
+        });
     };
-    if (!isInsideWritablePath(dir)) {
-        report(-1);
+    // Only a catalogue category's own directory is ever filled: never the player's photos or
+    // the folders of the categories the game brings.
+    if (!isCatalogueCategoryId(categoryId) || !isInsideWritablePath(dir)) {
+        report(-1, DownloadProgress::kBytesUnknown);
         return;
     }
-    downloader_->start(url, dir, std::move(report));
+    downloader_->start(categoryId, url, dir, std::move(report));
+}
+
+void DesktopHost::cancelDownload(const std::string& categoryId) {
+    downloader_->cancel(categoryId);
 }

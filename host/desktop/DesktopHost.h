@@ -15,9 +15,9 @@
 #include <string>
 
 #include "game/bridge/Host.h"
+#include "host/desktop/PackDownloader.h"
 
 class LocalRecords;
-class PackDownloader;
 
 struct DesktopHostConfig {
     // --lang: overrides the locale.
@@ -28,6 +28,7 @@ struct DesktopHostConfig {
     bool fallbackConfirm = false;
     // Window runs: SDL message boxes and the desktop's file chooser.
     bool nativeDialogs = false;
+    PackDownloadLimits downloads;
 };
 
 // Settings key of the store kind the host reports (the catalogue picks its document by it).
@@ -69,6 +70,7 @@ class DesktopHost final : public Host {
     void createYourOwnPuzzleImage(const std::string& path) override;
     void downloadAndUnZip(const std::string& url, const std::string& dir,
                           const std::string& categoryId) override;
+    void cancelDownload(const std::string& categoryId) override;
     void trackPuzzleStartedEvent(const std::string& name, int index, int pieces,
                                  const std::string& rotation) override;
     void trackPuzzleCompletedEvent(const std::string& name, int index, int pieces,

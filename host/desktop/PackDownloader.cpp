@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -16,7 +17,9 @@ struct Transfer {
     bool overCap = false;
     const std::atomic<bool>* cancelled = nullptr;
     const PackDownloader::Reporter* report = nullptr;
+    std::int64_t reportEveryBytes = 0;
     int lastPercent = 0;
+    std::int64_t lastReportedBytes = 0;
 };
 
 void ensureCurlInitialised() {
@@ -35,15 +38,19 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
     return bytes;
 }
 
+// A report for each percent and, whether or not the total is known, for each stretch of bytes:
+// on a slow line a percent can take longer than the game waits for news.
 int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto* t = static_cast<Transfer*>(user);
     if (t->cancelled->load()) return 1;
-    if (total > 0) {
-        const int percent = static_cast<int>(now * kDownloadShare / total);
-        if (percent > t->lastPercent && percent <= kDownloadShare) {
-            t->lastPercent = percent;
-            (*t->report)(percent);
-        }
+    int percent = t->lastPercent;
+    if (total > 0 && now <= total) percent = static_cast<int>(now * kDownloadShare / total);
+    const bool newPercent = percent > t->lastPercent;
+    const bool newBytes = now - t->lastReportedBytes >= t->reportEveryBytes;
+    if (newPercent || newBytes) {
+        t->lastPercent = std::max(percent, t->lastPercent);
+        t->lastReportedBytes = now;
+        (*t->report)(t->lastPercent, now);
     }
     return 0;
 }
@@ -76,15 +83,18 @@ bool fetch(const std::string& url, const PackDownloadLimits& limits, Transfer& t
 void runJob(const std::string& url, const std::string& destination,
             const PackDownloadLimits& limits, const PackDownloader::Reporter& report,
             const std::atomic<bool>& cancelled) {
-    report(0);
+    if (cancelled) return;
+    report(0, 0);
     Transfer transfer;
     transfer.cap = limits.maxArchiveBytes;
     transfer.cancelled = &cancelled;
     transfer.report = &report;
+    transfer.reportEveryBytes = std::max<std::int64_t>(1, limits.progressEveryBytes);
     const bool fetched = fetch(url, limits, transfer);
     if (cancelled) return;
+    const auto received = static_cast<std::int64_t>(transfer.body.size());
     if (!fetched) {
-        report(-1);
+        report(-1, received);
         return;
     }
     int last = transfer.lastPercent;
@@ -95,36 +105,55 @@ void runJob(const std::string& url, const std::string& destination,
                 kDownloadShare + static_cast<int>(done * (99 - kDownloadShare) / total);
             if (percent > last) {
                 last = percent;
-                report(percent);
+                report(percent, received);
             }
         }
         return true;
     };
     const auto result = unzipArchive(transfer.body, destination, limits.unzip, unpacking);
     if (cancelled) return;
-    report(result.ok ? 100 : -1);
+    report(result.ok ? 100 : -1, received);
 }
 
 }  // namespace
 
-PackDownloader::PackDownloader(PackDownloadLimits limits)
-    : limits_(limits), cancelled_(std::make_shared<std::atomic<bool>>(false)) {}
+PackDownloader::PackDownloader(PackDownloadLimits limits) : limits_(limits) {}
 
 PackDownloader::~PackDownloader() {
-    cancelled_->store(true);
+    for (auto& job : jobs_)
+        job.cancelled->store(true);
     for (auto& job : jobs_)
         if (job.thread.joinable()) job.thread.join();
 }
 
-void PackDownloader::start(const std::string& url, const std::string& destination,
-                           Reporter report) {
+bool PackDownloader::start(const std::string& key, const std::string& url,
+                           const std::string& destination, Reporter report) {
     joinFinished();
+    std::shared_future<void> previous;
+    for (const auto& job : jobs_) {
+        if (job.key != key || job.finished.load()) continue;
+        if (!job.cancelled->load()) return false;
+        previous = job.done;
+    }
     auto& job = jobs_.emplace_back();
+    job.key = key;
+    std::promise<void> done;
+    job.done = done.get_future().share();
     job.thread = std::thread([url, destination, limits = limits_, report = std::move(report),
-                              cancelled = cancelled_, &finished = job.finished] {
+                              cancelled = job.cancelled, previous, done = std::move(done),
+                              &finished = job.finished]() mutable {
+        // Two jobs never fill one directory at the same time.
+        if (previous.valid()) previous.wait();
         runJob(url, destination, limits, report, *cancelled);
         finished.store(true);
+        done.set_value();
     });
+    return true;
+}
+
+void PackDownloader::cancel(const std::string& key) {
+    for (auto& job : jobs_)
+        if (job.key == key) job.cancelled->store(true);
 }
 
 std::size_t PackDownloader::running() const {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,14 @@ Fd openDirectories(int root, const std::vector<std::string>& parts, std::size_t 
             Fd(::openat(current.get(), part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
     return current;
+}
+
+// Unique to this write: two unpackings into one directory (two processes, or two jobs of one)
+// must never share a temporary file.
+std::string temporaryName(const std::string& leaf) {
+    static std::atomic<std::uint64_t> counter{0};
+    return "." + leaf + ".unzip-" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter.fetch_add(1));
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
@@ -185,9 +194,9 @@ UnzipResult unzipArchive(std::span<const std::uint8_t> archive, const std::strin
             return result;
         }
         const std::string& leaf = parts.back();
-        const std::string temporary = "." + leaf + ".unzip-" + std::to_string(::getpid());
+        const std::string temporary = temporaryName(leaf);
         Fd out(::openat(dir.get(), temporary.c_str(),
-                        O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (!out.valid()) {
             result.error = "cannot write " + entry.name;
             return result;

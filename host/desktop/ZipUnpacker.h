@@ -5,8 +5,9 @@
 // ".." component, a backslash or a NUL, a symbolic link or any other non-regular entry, an
 // encrypted entry, too many entries or more than the size cap in total refuse the whole archive.
 // While writing, every directory is entered without following links (an existing link inside the
-// destination is never followed) and each file is written under a temporary name and renamed
-// into place. Safe to run on a worker thread.
+// destination is never followed) and each file is written under a temporary name of its own
+// and renamed into place, so unpackings into one directory at the same time cannot spoil each
+// other's files. Safe to run on a worker thread.
 
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "game/bridge/HostAnswers.h"
+
 void RecordingHost::record(std::string method, std::vector<std::string> args) {
     calls.push_back({std::move(method), std::move(args)});
     if (onCall) onCall(calls.back());
@@ -81,6 +83,13 @@ void RecordingHost::createYourOwnPuzzleImage(const std::string& path) {
 void RecordingHost::downloadAndUnZip(const std::string& url, const std::string& dir,
                                      const std::string& categoryId) {
     record("downloadAndUnZip", {url, dir, categoryId});
+    lastDownload_ = categoryId;
+}
+void RecordingHost::cancelDownload(const std::string& categoryId) {
+    record("cancelDownload", {categoryId});
+}
+void RecordingHost::reportDownloadProgress(int percent, std::int64_t bytesReceived) {
+    handleDownloadProgress(lastDownload_, percent, bytesReceived);
 }
 void RecordingHost::trackPuzzleStartedEvent(const std::string& name, int index, int pieces,
                                             const std::string& rotation) {

@@ -2,6 +2,7 @@
 
 // A host that records every call, for tests of the game logic. Answers are set by the test.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -50,14 +51,20 @@ class RecordingHost final : public Host {
     void createYourOwnPuzzleImage(const std::string& path) override;
     void downloadAndUnZip(const std::string& url, const std::string& dir,
                           const std::string& categoryId) override;
+    void cancelDownload(const std::string& categoryId) override;
     void trackPuzzleStartedEvent(const std::string& name, int index, int pieces,
                                  const std::string& rotation) override;
     void trackPuzzleCompletedEvent(const std::string& name, int index, int pieces,
                                    const std::string& rotation) override;
     void startFBLogin() override;
 
+    // Reports progress of the last requested download as a phone host would: under its
+    // category, at once on the calling (main) thread.
+    void reportDownloadProgress(int percent, std::int64_t bytesReceived = -1);
+
   private:
     void record(std::string method, std::vector<std::string> args = {});
+    std::string lastDownload_;
 };
 
 // Installs a fresh RecordingHost as the active host and returns it (owned by the bridge).

@@ -6,7 +6,8 @@
 // (header or body); until the first byte the clock starts when the request was handed to a
 // connection that is up, so the connect time-out and the read time-out never add up for one
 // phase. That moment comes from curl's pre-request hook rather than its connect time, which is
-// zero on a reused keep-alive connection.
+// zero on a reused keep-alive connection. An overall deadline, when the request has one, counts
+// from the moment the transfer starts, and is checked in the same pass.
 
 #include "engine/net/detail/CurlWorker.h"
 
@@ -130,6 +131,10 @@ struct CurlWorker::Transfer {
                 return false;  // still connecting: the connect time-out governs
         }
         return now - since >= job.readTimeout;
+    }
+
+    bool pastDeadline(Clock::time_point now) const {
+        return job.totalTimeout.count() > 0 && now - started >= job.totalTimeout;
     }
 
     HttpResponse response(CURLcode result, std::string overrideError = {}) {
@@ -262,14 +267,19 @@ void CurlWorker::run() {
         }
 
         const auto now = Clock::now();
-        std::vector<Transfer*> idle;
-        for (const auto& t : active)
-            if (t->readTimedOut(now)) idle.push_back(t.get());
-        for (Transfer* t : idle) {
-            const auto ms = std::to_string(t->job.readTimeout.count());
-            finish(t, t->response(CURLE_OPERATION_TIMEDOUT,
-                                  "read time-out: no data for " + ms + " ms"));
+        std::vector<std::pair<Transfer*, std::string>> expired;
+        for (const auto& t : active) {
+            if (t->pastDeadline(now))
+                expired.emplace_back(t.get(), "overall time-out: not done within " +
+                                                  std::to_string(t->job.totalTimeout.count()) +
+                                                  " ms");
+            else if (t->readTimedOut(now))
+                expired.emplace_back(t.get(), "read time-out: no data for " +
+                                                  std::to_string(t->job.readTimeout.count()) +
+                                                  " ms");
         }
+        for (auto& [t, reason] : expired)
+            finish(t, t->response(CURLE_OPERATION_TIMEDOUT, std::move(reason)));
 
         int waitMs = kIdlePollMs;
         if (finishedAny && !waiting.empty())

@@ -31,6 +31,8 @@ struct TransferJob {
     bool isFile = false;
     std::chrono::milliseconds connectTimeout{0};
     std::chrono::milliseconds readTimeout{0};
+    // Zero: none.
+    std::chrono::milliseconds totalTimeout{0};
     std::size_t maxBodyBytes = 0;
 };
 

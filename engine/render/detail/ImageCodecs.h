@@ -18,6 +18,11 @@ std::optional<Image> decodePng(std::span<const std::uint8_t> data, std::string& 
 std::optional<Image> decodeJpeg(std::span<const std::uint8_t> data, std::string& error);
 std::optional<Image> decodeWebp(std::span<const std::uint8_t> data, std::string& error);
 
+// The size from the header alone, no pixel buffer allocated.
+std::optional<ImageSize> readPngSize(std::span<const std::uint8_t> data, std::string& error);
+std::optional<ImageSize> readJpegSize(std::span<const std::uint8_t> data, std::string& error);
+std::optional<ImageSize> readWebpSize(std::span<const std::uint8_t> data, std::string& error);
+
 bool encodePng(const Image& image, std::vector<std::uint8_t>& out, std::string& error);
 bool encodeJpeg(const Image& image, int quality, std::vector<std::uint8_t>& out,
                 std::string& error);

@@ -116,7 +116,34 @@ bool runDecode(std::span<const std::uint8_t> data, std::vector<std::uint32_t>& p
     return true;
 }
 
+// The header only; the same care about setjmp as runDecode.
+bool runReadHeader(std::span<const std::uint8_t> data, unsigned& width, unsigned& height,
+                   std::string& error) {
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err;
+    installErrorManager(err);
+    cinfo.err = &err.base;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        error = std::string("JPEG: ") + err.message;
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    width = cinfo.image_width;
+    height = cinfo.image_height;
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
 }  // namespace
+
+std::optional<ImageSize> readJpegSize(std::span<const std::uint8_t> data, std::string& error) {
+    unsigned width = 0, height = 0;
+    if (!runReadHeader(data, width, height, error)) return std::nullopt;
+    return ImageSize{static_cast<int>(width), static_cast<int>(height)};
+}
 
 std::optional<Image> decodeJpeg(std::span<const std::uint8_t> data, std::string& error) {
     std::vector<std::uint32_t> pixels;

@@ -3,6 +3,9 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/render/detail/ImageCodecs.h"
 
 namespace engine::detail {
@@ -22,6 +25,25 @@ struct PngImage {
 };
 
 }  // namespace
+
+// Straight from the IHDR chunk, which must come first: libpng's reader wants the chunks after it
+// too, which a refused picture need not have sent.
+std::optional<ImageSize> readPngSize(std::span<const std::uint8_t> data, std::string& error) {
+    constexpr std::size_t kHeaderEnd = 8 + 8 + 8;  // signature, chunk length and type, two sides
+    constexpr std::uint8_t kIhdr[] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (data.size() < kHeaderEnd ||
+        !std::equal(std::begin(kIhdr), std::end(kIhdr), data.begin() + 8)) {
+        error = "PNG: no header";
+        return std::nullopt;
+    }
+    const auto side = [&](std::size_t at) {
+        const std::uint32_t v = (std::uint32_t{data[at]} << 24) |
+                                (std::uint32_t{data[at + 1]} << 16) |
+                                (std::uint32_t{data[at + 2]} << 8) | data[at + 3];
+        return static_cast<int>(std::min<std::uint32_t>(v, INT32_MAX));
+    };
+    return ImageSize{side(16), side(20)};
+}
 
 std::optional<Image> decodePng(std::span<const std::uint8_t> data, std::string& error) {
     PngImage png;

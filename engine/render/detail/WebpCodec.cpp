@@ -6,6 +6,15 @@
 
 namespace engine::detail {
 
+std::optional<ImageSize> readWebpSize(std::span<const std::uint8_t> data, std::string& error) {
+    WebPBitstreamFeatures features{};
+    if (WebPGetFeatures(data.data(), data.size(), &features) != VP8_STATUS_OK) {
+        error = "corrupt WebP data";
+        return std::nullopt;
+    }
+    return ImageSize{features.width, features.height};
+}
+
 std::optional<Image> decodeWebp(std::span<const std::uint8_t> data, std::string& error) {
     WebPBitstreamFeatures features{};
     if (WebPGetFeatures(data.data(), data.size(), &features) != VP8_STATUS_OK) {

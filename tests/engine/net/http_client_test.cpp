@@ -264,6 +264,32 @@ TEST_F(HttpClientTest, ReadTimeOutCountsSilenceNotTotalTime) {
     }
 }
 
+TEST_F(HttpClientTest, AnOverallDeadlineEndsASteadyTrickle) {
+    struct Case {
+        const char* path;
+        std::optional<std::chrono::milliseconds> total;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"/trickle", 300ms, false},  // never quiet for the read time-out, but far too slow
+        {"/sleep", 300ms, false},    // not even the headers by then
+        {"/trickle", 5s, true},
+        {"/trickle", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.path << " " << (c.total ? c.total->count() : -1));
+        auto request = get(url(c.path));
+        request.readTimeout = 5s;
+        request.totalTimeout = c.total;
+        const auto r = fetchOne(std::move(request));
+        EXPECT_EQ(r.succeeded, c.succeeds) << r.error;
+        if (!c.succeeds) {
+            EXPECT_NE(r.error.find("overall time-out"), std::string::npos) << r.error;
+            EXPECT_TRUE(r.body.empty());
+        }
+    }
+}
+
 TEST_F(HttpClientTest, ConnectionClosedMidBodyFails) {
     const auto r = fetchOne(get(url("/truncated")));
     EXPECT_FALSE(r.succeeded);

@@ -6,6 +6,7 @@
 
 #include "TestFiles.h"
 #include "engine/render/Image.h"
+#include "tests/support/PngHeader.h"
 
 using namespace engine;
 using testfiles::argb;
@@ -179,6 +180,43 @@ TEST(ImageDecode, ErrorTextNamesTheProblem) {
     EXPECT_NE(error.find("9000 x 10"), std::string::npos) << error;
     EXPECT_FALSE(Image::fromMemory(noise(64), &error));
     EXPECT_NE(error.find("unknown"), std::string::npos) << error;
+}
+
+TEST(ImageSize, ComesFromTheHeaderAloneWhateverFollows) {
+    const auto pngBytes = gradient(37, 5, true).encodePng();
+    const auto jpegBytes = gradient(64, 3, false).encodeJpeg(80);
+    const auto webpBytes = testfiles::encodeLosslessWebp(testfiles::solid(6, 9, 1, 2, 3));
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> data;
+        std::optional<ImageSize> size;
+    };
+    const Case cases[] = {
+        {"png", pngBytes, ImageSize{37, 5}},
+        {"jpeg", jpegBytes, ImageSize{64, 3}},
+        {"webp", webpBytes, ImageSize{6, 9}},
+        // Nothing after the header: the size is there, the pixels are not.
+        {"huge png header", pngHeaderOnly(8192, 8192), ImageSize{8192, 8192}},
+        {"beyond the decoders", pngHeaderOnly(9000, 10), ImageSize{9000, 10}},
+        {"truncated png", std::vector<std::uint8_t>(pngBytes.begin(), pngBytes.begin() + 12),
+         std::nullopt},
+        {"truncated jpeg", std::vector<std::uint8_t>(jpegBytes.begin(), jpegBytes.begin() + 4),
+         std::nullopt},
+        {"garbage", std::vector<std::uint8_t>(50, 'x'), std::nullopt},
+        {"empty", {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        const auto size = Image::readSize(c.data, &error);
+        ASSERT_EQ(size.has_value(), c.size.has_value()) << error;
+        if (!size) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(size->width, c.size->width);
+        EXPECT_EQ(size->height, c.size->height);
+    }
 }
 
 TEST(ImageEncode, JpegRoundTripKeepsThePictureAndFlattensAlphaOntoBlack) {

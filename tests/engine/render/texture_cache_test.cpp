@@ -116,6 +116,63 @@ TEST_F(TextureCacheTest, AsyncLoadsCompleteOnTheDrainingThreadInALaterDrain) {
     EXPECT_EQ(cache.textureCount(), 1u);
 }
 
+// Pictures in memory: decoded and handed to the step on a worker, answered on the main thread in
+// a later drain, never cached as textures.
+TEST_F(TextureCacheTest, MemoryDecodesRunOnAWorkerAndAnswerInALaterDrain) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> data;
+        bool stepAccepts;
+        bool stepRuns;
+        bool accepted;
+    };
+    const auto png = testfiles::encodePngWithLibpng(testfiles::solid(5, 4, 1, 2, 3));
+    const Case cases[] = {
+        {"accepted", png, true, true, true},
+        {"refused by the step", png, false, true, false},
+        {"not a picture", {'n', 'o', 'p', 'e'}, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::thread::id stepThread;
+        int stepWidth = 0;
+        std::vector<std::pair<bool, int>> answers;  // accepted, drain
+        cache.decodeAsync(
+            c.data,
+            [&, accepts = c.stepAccepts](const Image& image) {
+                stepThread = std::this_thread::get_id();
+                stepWidth = image.width();
+                return accepts;
+            },
+            [&](bool accepted) { answers.emplace_back(accepted, drains); });
+        EXPECT_TRUE(answers.empty()) << "never inside the call";
+        EXPECT_EQ(cache.pendingDecodeCount(), 1u);
+        const int before = drains;
+        ASSERT_TRUE(pumpUntil([&] { return !answers.empty(); }));
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].first, c.accepted);
+        EXPECT_GT(answers[0].second, before);
+        EXPECT_EQ(cache.pendingDecodeCount(), 0u);
+        EXPECT_EQ(stepThread != std::thread::id(), c.stepRuns);
+        if (c.stepRuns) {
+            EXPECT_NE(stepThread, std::this_thread::get_id());
+            EXPECT_EQ(stepWidth, 5);
+        }
+    }
+    EXPECT_EQ(cache.textureCount(), 0u);
+
+    // Shut down before the answer: it never comes.
+    bool answered = false;
+    cache.decodeAsync(png, {}, [&](bool) { answered = true; });
+    cache.shutdown();
+    EXPECT_EQ(cache.pendingDecodeCount(), 0u);
+    for (int i = 0; i < 5; ++i) {
+        TaskQueue::main().waitForTask(20ms);
+        drainOnce();
+    }
+    EXPECT_FALSE(answered);
+}
+
 TEST_F(TextureCacheTest, DuplicateRequestsShareOneTextureAndCompleteTogether) {
     std::vector<Completion> got;
     cache.addImageAsync(b, record(got));

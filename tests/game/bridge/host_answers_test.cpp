@@ -51,12 +51,6 @@ TEST_F(BridgeEvents, EntryPointsPostTheirIntegerPayloadsAtOnce) {
         std::function<void()> call;
         Posted expected;
     };
-    auto progress = [](jint percent) {
-        return [percent] {
-            Java_org_gamehost_cpp_JNIHelper_invokeHandleDownloadProgress(nullptr, nullptr, nullptr,
-                                                                         percent);
-        };
-    };
     auto dialog = [](jboolean confirmed) {
         return [confirmed] {
             Java_org_gamehost_cpp_JNIHelper_invokeDialogAction(nullptr, nullptr, confirmed);
@@ -68,10 +62,6 @@ TEST_F(BridgeEvents, EntryPointsPostTheirIntegerPayloadsAtOnce) {
         };
     };
     const Case cases[] = {
-        {"progress 0", progress(0), {DOWNLOAD_PROGRESS_NOTIFICATION, payload(0)}},
-        {"progress 57", progress(57), {DOWNLOAD_PROGRESS_NOTIFICATION, payload(57)}},
-        {"progress 100", progress(100), {DOWNLOAD_PROGRESS_NOTIFICATION, payload(100)}},
-        {"progress failed", progress(-1), {DOWNLOAD_PROGRESS_NOTIFICATION, payload(-1)}},
         {"declined", dialog(JNI_FALSE), {CONFIRM_DIALOG_NOTIFICATION, payload(0)}},
         {"confirmed", dialog(JNI_TRUE), {CONFIRM_DIALOG_NOTIFICATION, payload(1)}},
         {"confirmed as 2", dialog(2), {CONFIRM_DIALOG_NOTIFICATION, payload(1)}},
@@ -91,9 +81,49 @@ TEST_F(BridgeEvents, EntryPointsPostTheirIntegerPayloadsAtOnce) {
 TEST_F(BridgeEvents, ListenersReadTheIntegerBack) {
     std::intptr_t seen = 0;
     runtime.director().getEventDispatcher().addCustomEventListener(
-        DOWNLOAD_PROGRESS_NOTIFICATION, [&](engine::EventCustom* e) { seen = e->getUserInt(); });
-    handleDownloadProgress("ignored", -1);
+        CYO_IMAGE_CREATED_NOTIFICATION, [&](engine::EventCustom* e) { seen = e->getUserInt(); });
+    handleCYOImageCreated(-1);
     EXPECT_EQ(seen, -1);
+}
+
+// A download report names its category; whatever the host sends stays a report that names no
+// other category than the one it said.
+TEST_F(BridgeEvents, DownloadReportsCarryTheirCategoryPercentAndBytes) {
+    struct Case {
+        std::string text;
+        int percent;
+        std::int64_t bytes;
+        DownloadProgress expected;
+    };
+    const Case cases[] = {
+        {"mosaics", 57, 1 << 20, {"mosaics", 57, 1 << 20}},
+        {"ocean_life", -1, -1, {"ocean_life", -1, DownloadProgress::kBytesUnknown}},
+        {"mosaics", 0, -900, {"mosaics", 0, DownloadProgress::kBytesUnknown}},
+        {"", 100, 5, {"", 100, 5}},
+        {std::string(65, 'a'), 100, 5, {"", 100, 5}},
+    };
+    std::vector<DownloadProgress> seen;
+    runtime.director().getEventDispatcher().addCustomEventListener(
+        DOWNLOAD_PROGRESS_NOTIFICATION, [&](engine::EventCustom* e) {
+            ASSERT_NE(downloadProgressOf(e), nullptr);
+            seen.push_back(*downloadProgressOf(e));
+        });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        handleDownloadProgress(c.text, c.percent, c.bytes);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].categoryId, c.expected.categoryId);
+        EXPECT_EQ(seen[0].percent, c.expected.percent);
+        EXPECT_EQ(seen[0].bytesReceived, c.expected.bytesReceived);
+        seen.clear();
+    }
+    // From the entry point: no bytes known, and no category without a text.
+    Java_org_gamehost_cpp_JNIHelper_invokeHandleDownloadProgress(nullptr, nullptr, nullptr, 64);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].categoryId, "");
+    EXPECT_EQ(seen[0].percent, 64);
+    EXPECT_EQ(seen[0].bytesReceived, DownloadProgress::kBytesUnknown);
+    EXPECT_EQ(downloadProgressOf(nullptr), nullptr);
 }
 
 TEST_F(BridgeEvents, FacebookLoginIsRecordedAndPostedOnlyTheFirstTime) {

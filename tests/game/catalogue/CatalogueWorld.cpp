@@ -10,6 +10,7 @@
 #include "engine/base/TaskQueue.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Director.h"
+#include "engine/render/TextureCache.h"
 #include "game/app/MivoGame.h"
 #include "game/catalogue/ContentServer.h"
 #include "game/catalogue/Lobby.h"
@@ -49,6 +50,7 @@ CatalogueWorld::~CatalogueWorld() {
     engine::HttpClient::shared().cancelAll();
     engine::HttpClient::shared().setConnectTimeout(engine::HttpClient::kDefaultConnectTimeout);
     engine::HttpClient::shared().setReadTimeout(engine::HttpClient::kDefaultReadTimeout);
+    Lobby::setStoreRequestDeadlineForTesting(Lobby::kStoreRequestDeadline);
     if (server_) {
         server_->stop();
         serverThread_.join();
@@ -84,6 +86,15 @@ void CatalogueWorld::startServer() {
                                              sink.write("[{\"id\":", 7);
                                              return true;
                                          });
+                return;
+            case Misbehaviour::Trickle:
+                res.set_chunked_content_provider("application/json",
+                                                 [](size_t offset, httplib::DataSink& sink) {
+                                                     if (!sink.is_writable()) return false;
+                                                     if (offset > 0)
+                                                         std::this_thread::sleep_for(100ms);
+                                                     return sink.write(offset ? " " : "[", 1);
+                                                 });
                 return;
             case Misbehaviour::None:
                 break;
@@ -146,8 +157,12 @@ Lobby* CatalogueWorld::launch() {
     progressEvents = 0;
     Lobby* lobby = Lobby::sharedLobby();
     drainUntil([this] { return !startPayloads.empty(); });
-    // The category thumbnails of a fetch arrive after the start event.
-    drainUntil([] { return engine::HttpClient::shared().pendingCount() == 0; });
+    // The category thumbnails of a fetch arrive after the start event, and are stored by the
+    // decoding workers after that.
+    drainUntil([] {
+        return engine::HttpClient::shared().pendingCount() == 0 &&
+               engine::TextureCache::shared().pendingDecodeCount() == 0;
+    });
     return lobby;
 }
 

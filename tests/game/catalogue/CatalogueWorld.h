@@ -26,7 +26,8 @@ class CatalogueWorld {
         std::string body;
     };
     // How the server answers a path: a fixed reply, or a handler that can misbehave.
-    enum class Misbehaviour { None, Stall, CloseMidBody };
+    // Trickle: a byte every 100 ms, never ending (never quiet for a read time-out either).
+    enum class Misbehaviour { None, Stall, CloseMidBody, Trickle };
 
     explicit CatalogueWorld(double startTime = 1'700'000'000);
     ~CatalogueWorld();

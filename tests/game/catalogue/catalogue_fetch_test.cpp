@@ -187,6 +187,11 @@ INSTANTIATE_TEST_SUITE_P(
                         engine::HttpClient::shared().setReadTimeout(300ms);
                         w.misbehave(w.storePath(), CatalogueWorld::Misbehaviour::Stall);
                     }},
+        FailureCase{"TricklesForever",
+                    [](CatalogueWorld& w) {
+                        Lobby::setStoreRequestDeadlineForTesting(500ms);
+                        w.misbehave(w.storePath(), CatalogueWorld::Misbehaviour::Trickle);
+                    }},
         FailureCase{"ConnectionClosed",
                     [](CatalogueWorld& w) {
                         w.misbehave(w.storePath(), CatalogueWorld::Misbehaviour::CloseMidBody);

@@ -36,6 +36,30 @@ TEST(CategoryId, AcceptsOnlyShortPlainIds) {
         EXPECT_EQ(isValidCategoryId(c.id), c.valid) << c.id;
 }
 
+TEST(CategoryId, TheGamesOwnIdsAreNoCatalogueIds) {
+    struct Case {
+        std::string id;
+        bool reserved;
+    };
+    const Case cases[] = {
+        {"free_pack", true},
+        {"social_pack", true},
+        {"premium_pack", true},
+        {"puzzle_of_the_week", true},
+        {"create_your_own", true},
+        {"Create_Your_Own", true},  // the same directory where case is ignored
+        {"PREMIUM_PACK", true},
+        {"create_your_own2", false},
+        {"free-pack", false},
+        {"mosaics", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isReservedCategoryId(c.id), c.reserved) << c.id;
+        EXPECT_EQ(isCatalogueCategoryId(c.id), !c.reserved) << c.id;
+    }
+    EXPECT_FALSE(isCatalogueCategoryId("../x"));
+}
+
 TEST(ContentServer, ResolvesBaseAddressesAgainstTheContentAddress) {
     struct Case {
         std::string base;

@@ -36,8 +36,9 @@ TEST(MyCollection, GrowsByFetchedCategoriesAndKeepsTheirOrderAcrossLaunches) {
     collection->addNewCategory("mosaics");
     EXPECT_EQ(collection->getTotalCategories(), 3);
     collection->addNewCategory("ocean_life");
-    // Built-in, hostile and empty ids never enter the collection.
-    for (const char* refused : {"free_pack", "social_pack", "../x", "", "a/b"})
+    // Reserved, hostile and empty ids never enter the collection.
+    for (const char* refused : {"free_pack", "social_pack", "premium_pack", "puzzle_of_the_week",
+                                "create_your_own", "../x", "", "a/b"})
         collection->addNewCategory(refused);
     EXPECT_EQ(collection->getTotalCategories(), 4);
     EXPECT_TRUE(collection->isCategoryPurchased("mosaics"));
@@ -53,15 +54,17 @@ TEST(MyCollection, GrowsByFetchedCategoriesAndKeepsTheirOrderAcrossLaunches) {
 
 TEST(MyCollection, DamagedStoredEntriesReadSafely) {
     CatalogueWorld world;
-    store().setIntegerForKey("total_category_collection", 5);
     store().setStringForKey("category_collection_2", "mosaics");
     store().setStringForKey("category_collection_3", "../../etc");
     // index 4 missing: a gap
+    store().setStringForKey("category_collection_5", "create_your_own");
+    store().setIntegerForKey("total_category_collection", 6);
     store().flush();
     MyCollection* collection = relaunchCollection();
     EXPECT_EQ(collection->getAllCategories(),
-              (Ids{"free_pack", "social_pack", "mosaics", "free_pack", "free_pack"}));
+              (Ids{"free_pack", "social_pack", "mosaics", "free_pack", "free_pack", "free_pack"}));
     EXPECT_EQ(collection->getCategoryId(4), "");
+    EXPECT_FALSE(collection->isCategoryPurchased("create_your_own"));
 
     for (const int total : {-3, 0, 1'000'000'000}) {
         store().setIntegerForKey("total_category_collection", total);

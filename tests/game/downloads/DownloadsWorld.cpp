@@ -1,9 +1,14 @@
 #include "tests/game/downloads/DownloadsWorld.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
 #include "engine/io/FileUtils.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Director.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 #include "game/catalogue/Lobby.h"
 
 CarouselAnnouncements::CarouselAnnouncements() {
@@ -21,9 +26,20 @@ CarouselAnnouncements::~CarouselAnnouncements() {
 Lobby* launchAndSettle(CatalogueWorld& world) {
     Lobby* lobby = world.launch();
     const bool settled = world.drainUntil([lobby] {
-        return lobby->getStoreDataAvailable() && engine::HttpClient::shared().pendingCount() == 0;
+        return lobby->getStoreDataAvailable() && engine::HttpClient::shared().pendingCount() == 0 &&
+               engine::TextureCache::shared().pendingDecodeCount() == 0;
     });
     return settled ? lobby : nullptr;
+}
+
+void putPackPictures(CatalogueWorld& world, const std::string& id) {
+    const std::string dir = world.env().writablePath() + id + "/puzzles/";
+    std::filesystem::create_directories(dir);
+    for (int n = 1; n <= 15; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%03d.webp", n);
+        std::ofstream(dir + name) << "picture";
+    }
 }
 
 bool isStoredJpeg(const std::string& path) {

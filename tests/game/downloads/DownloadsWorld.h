@@ -29,6 +29,9 @@ class CarouselAnnouncements {
 // thumbnail are done (store data available); null if that does not happen.
 Lobby* launchAndSettle(CatalogueWorld& world);
 
+// Puts the fifteen pictures of a category's pack where the host unpacks them.
+void putPackPictures(CatalogueWorld& world, const std::string& id);
+
 // True when the file exists and decodes as a JPEG picture.
 bool isStoredJpeg(const std::string& path);
 

@@ -15,7 +15,9 @@
 #include "game/catalogue/DownloadingScene.h"
 #include "game/catalogue/Lobby.h"
 #include "game/play/PlayEntry.h"
+#include "host/desktop/DesktopHost.h"
 #include "tests/game/downloads/DownloadsWorld.h"
+#include "tests/support/RecordingHost.h"
 
 using namespace std::chrono_literals;
 using engine::RefPtr;
@@ -62,7 +64,10 @@ class DownloadScene : public ::testing::Test {
         RefPtr<engine::Scene> scene = DownloadingScene::createScene(id, backToCategories);
         if (!scene) return nullptr;
         auto* layer = static_cast<DownloadingScene*>(scene->getChildren().front().get());
-        runtime.director().runWithScene(scene);
+        if (runtime.director().getRunningScene())
+            runtime.director().replaceScene(scene);
+        else
+            runtime.director().runWithScene(scene);
         runtime.step(2);
         return layer;
     }
@@ -126,11 +131,12 @@ TEST_F(DownloadScene, BothPartsShareTheBarAndTheListOpensWhenBothAreComplete) {
         {"pack done", 100, "", 70},
         {"fourteen", -2, "mosaics/14", 96},
     };
+    putPackPictures(world, "mosaics");  // as the host unpacks them before its 100
     for (const Step& s : steps) {
         if (s.pack == -2)
             announceThumbnails(s.thumbnails);
         else
-            handleDownloadProgress("", s.pack);
+            world.host().reportDownloadProgress(s.pack);
         EXPECT_FLOAT_EQ(scene->getBarPercentage(), s.bar) << s.what;
     }
     EXPECT_TRUE(lobby->isPuzzleImagesDownloaded("mosaics"));
@@ -143,14 +149,15 @@ TEST_F(DownloadScene, BothPartsShareTheBarAndTheListOpensWhenBothAreComplete) {
     EXPECT_TRUE(MivoGame::sharedGame()->getSceneTransitionEnabled());
     EXPECT_FALSE(MivoGame::sharedGame()->getSceneTransitionToLeft());
     // Late news after leaving changes nothing and leaves no second time.
-    handleDownloadProgress("", -1);
+    world.host().reportDownloadProgress(-1);
     EXPECT_EQ(departures.size(), 1u);
     EXPECT_TRUE(engine::recordedMessageBoxes().empty());
     EXPECT_TRUE(arrived(departures[0]));
 }
 
 TEST_F(DownloadScene, ThumbnailsAloneFromTheServerOpenTheList) {
-    lobby->setPuzzleImagesDownloaded("ocean_life");
+    putPackPictures(world, "ocean_life");
+    ASSERT_TRUE(lobby->setPuzzleImagesDownloaded("ocean_life"));
     DownloadingScene* scene = open("ocean_life");
     ASSERT_TRUE(scene);
     EXPECT_EQ(scene->getTotal(), 100);
@@ -166,12 +173,13 @@ TEST_F(DownloadScene, ThePackAloneDrivesTheBarAndHostileNumbersStayPercentages) 
     DownloadingScene* scene = open("city_lights");
     ASSERT_TRUE(scene);
     EXPECT_EQ(scene->getTotal(), 100);
-    handleDownloadProgress("", 37);
+    world.host().reportDownloadProgress(37);
     EXPECT_FLOAT_EQ(scene->getBarPercentage(), 37);
-    handleDownloadProgress("", -40);
+    world.host().reportDownloadProgress(-40);
     EXPECT_FLOAT_EQ(scene->getBarPercentage(), 0);
     EXPECT_TRUE(departures.empty());
-    handleDownloadProgress("", 1000);
+    putPackPictures(world, "city_lights");
+    world.host().reportDownloadProgress(1000);
     ASSERT_EQ(departures.size(), 1u);
     EXPECT_EQ(departures[0].kind, "select");
     EXPECT_TRUE(lobby->isPuzzleImagesDownloaded("city_lights"));
@@ -179,7 +187,8 @@ TEST_F(DownloadScene, ThePackAloneDrivesTheBarAndHostileNumbersStayPercentages) 
 
 TEST_F(DownloadScene, NothingMissingOpensTheListAtOnce) {
     markThumbnailsPresent("city_lights");
-    lobby->setPuzzleImagesDownloaded("city_lights");
+    putPackPictures(world, "city_lights");
+    ASSERT_TRUE(lobby->setPuzzleImagesDownloaded("city_lights"));
     ASSERT_TRUE(open("city_lights"));
     ASSERT_EQ(departures.size(), 1u);
     EXPECT_EQ(departures[0].kind, "select");
@@ -191,8 +200,10 @@ struct FailureCase {
     const char* name;
     std::string id;
     bool backToCategories;
-    std::function<void(engine::HeadlessRuntime&)> fail;  // empty: fails on opening
+    std::function<void(engine::HeadlessRuntime&, RecordingHost&)> fail;  // empty: on opening
     bool slidesToLeft;
+    // Given up while the host's job still runs: the job is cancelled.
+    bool cancelsTheJob;
 };
 
 class DownloadSceneFailure : public DownloadScene,
@@ -204,9 +215,9 @@ TEST_P(DownloadSceneFailure, LeavesForTheCategoriesWithTheMessage) {
     DownloadingScene* scene = open(c.id, c.backToCategories);
     ASSERT_TRUE(scene);
     if (c.fail) {
-        handleDownloadProgress("", 60);
+        world.host().reportDownloadProgress(60);
         EXPECT_TRUE(departures.empty());
-        c.fail(runtime);
+        c.fail(runtime, world.host());
     }
     ASSERT_EQ(departures.size(), 1u);
     EXPECT_EQ(departures[0].kind, "categories");
@@ -217,32 +228,160 @@ TEST_P(DownloadSceneFailure, LeavesForTheCategoriesWithTheMessage) {
               "Network connection unavailable, please connect to the internet and try again");
     EXPECT_EQ(engine::recordedMessageBoxes()[0].title, "No Internet!");
     EXPECT_FALSE(lobby->isPuzzleImagesDownloaded(c.id)) << "the next attempt downloads again";
-    handleDownloadProgress("", 100);
+    const auto cancels = world.host().callsTo("cancelDownload");
+    ASSERT_EQ(cancels.size(), c.cancelsTheJob ? 1u : 0u);
+    if (c.cancelsTheJob) {
+        EXPECT_EQ(cancels[0].args, std::vector<std::string>{c.id});
+    }
+    world.host().reportDownloadProgress(100);
     EXPECT_EQ(departures.size(), 1u);
     EXPECT_FALSE(lobby->isPuzzleImagesDownloaded(c.id));
     EXPECT_TRUE(arrived(departures[0]));
 }
 
-void packFails(engine::HeadlessRuntime&) {
-    handleDownloadProgress("", -1);
+void packFails(engine::HeadlessRuntime&, RecordingHost& host) {
+    host.reportDownloadProgress(-1);
 }
 
-void goesSilent(engine::HeadlessRuntime& runtime) {
+void goesSilent(engine::HeadlessRuntime& runtime, RecordingHost& host) {
     // News keeps the scene waiting; only silence ends it.
     runtime.advance(DownloadingScene::kStallSeconds - 1);
-    handleDownloadProgress("", 61);
+    host.reportDownloadProgress(61);
     runtime.advance(DownloadingScene::kStallSeconds - 1);
     ASSERT_FALSE(Lobby::sharedLobby()->isPuzzleImagesDownloaded("mosaics"));
     runtime.advance(2);
 }
 
+void repeatsItself(engine::HeadlessRuntime& runtime, RecordingHost& host) {
+    // The same figures again are no sign of life.
+    runtime.advance(DownloadingScene::kStallSeconds - 1);
+    host.reportDownloadProgress(60);
+    host.reportDownloadProgress(60, DownloadProgress::kBytesUnknown);
+    runtime.advance(2);
+}
+
+void finishesWithoutPictures(engine::HeadlessRuntime&, RecordingHost& host) {
+    // The host says done, but nothing was unpacked.
+    host.reportDownloadProgress(100);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ways, DownloadSceneFailure,
-    ::testing::Values(FailureCase{"PackFailsFromBrowsing", "mosaics", true, packFails, true},
-                      FailureCase{"PackFailsFromThePreview", "mosaics", false, packFails, false},
-                      FailureCase{"GoesSilent", "mosaics", false, goesSilent, false},
-                      FailureCase{"NotInTheCatalogue", "no_such_category", true, {}, true}),
+    ::testing::Values(FailureCase{"PackFailsFromBrowsing", "mosaics", true, packFails, true, false},
+                      FailureCase{"PackFailsFromThePreview", "mosaics", false, packFails, false,
+                                  false},
+                      FailureCase{"GoesSilent", "mosaics", false, goesSilent, false, true},
+                      FailureCase{"RepeatsItself", "mosaics", false, repeatsItself, false, true},
+                      FailureCase{"FinishesWithoutPictures", "mosaics", false,
+                                  finishesWithoutPictures, false, false},
+                      FailureCase{"NotInTheCatalogue", "no_such_category", true, {}, true, false},
+                      FailureCase{"AReservedId", "create_your_own", false, {}, false, false}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(DownloadScene, AReportOfAnotherCategoryNeverCountsForThisOne) {
+    // The first scene gives up on a silent pack: the host's job is told to stop.
+    lobby->setPuzzleThumbnailsDownloading("mosaics", true);
+    ASSERT_TRUE(open("mosaics"));
+    runtime.advance(DownloadingScene::kStallSeconds + 1);
+    ASSERT_EQ(departures.size(), 1u);
+    EXPECT_EQ(world.host().callsTo("cancelDownload").size(), 1u);
+
+    // The next scene, for another category, hears the first job's late reports.
+    markThumbnailsPresent("city_lights");
+    DownloadingScene* scene = open("city_lights");
+    ASSERT_TRUE(scene);
+    putPackPictures(world, "mosaics");
+    for (const int percent : {70, 100, -1}) {
+        handleDownloadProgress("mosaics", percent);
+        handleDownloadProgress("", percent);  // a host that names nothing
+        EXPECT_FLOAT_EQ(scene->getBarPercentage(), 0) << percent;
+    }
+    EXPECT_EQ(departures.size(), 1u);
+    EXPECT_FALSE(lobby->isPuzzleImagesDownloaded("city_lights"));
+    EXPECT_FALSE(lobby->isPuzzleImagesDownloaded("mosaics")) << "no scene took that report";
+
+    // Its own report does count.
+    putPackPictures(world, "city_lights");
+    handleDownloadProgress("city_lights", 100);
+    ASSERT_EQ(departures.size(), 2u);
+    EXPECT_EQ(departures[1].kind, "select");
+    EXPECT_TRUE(lobby->isPuzzleImagesDownloaded("city_lights"));
+}
+
+TEST_F(DownloadScene, BytesOfAPackOfUnknownSizeKeepTheSceneWaiting) {
+    markThumbnailsPresent("city_lights");
+    DownloadingScene* scene = open("city_lights");
+    ASSERT_TRUE(scene);
+    constexpr std::int64_t kMiB = 1 << 20;
+    // Long past the silence limit, with the percentage standing still at 0.
+    for (std::int64_t mib = 1; mib <= 4; ++mib) {
+        runtime.advance(DownloadingScene::kStallSeconds - 10);
+        world.host().reportDownloadProgress(0, mib * kMiB);
+        ASSERT_TRUE(departures.empty()) << mib;
+    }
+    EXPECT_FLOAT_EQ(scene->getBarPercentage(), 0);
+    runtime.advance(DownloadingScene::kStallSeconds + 1);
+    ASSERT_EQ(departures.size(), 1u);
+    EXPECT_EQ(departures[0].kind, "categories");
+}
+
+TEST_F(DownloadScene, PicturesThatWentMissingAreDownloadedAgain) {
+    putPackPictures(world, "city_lights");
+    ASSERT_TRUE(lobby->setPuzzleImagesDownloaded("city_lights"));
+    std::filesystem::remove(world.env().writablePath() + "city_lights/puzzles/007.webp");
+    EXPECT_FALSE(lobby->isPuzzleImagesDownloaded("city_lights"));
+    EXPECT_FALSE(lobby->setPuzzleImagesDownloaded("ocean_life")) << "nothing of it on disk";
+    markThumbnailsPresent("city_lights");
+    ASSERT_TRUE(open("city_lights"));
+    EXPECT_EQ(world.host().callsTo("downloadAndUnZip").size(), 1u);
+}
+
+// ---- with the real desktop host behind the scene
+
+class DesktopDownloadScene : public DownloadScene {
+  protected:
+    void SetUp() override {
+        DownloadScene::SetUp();
+        auto host = std::make_unique<DesktopHost>();
+        desktop = host.get();
+        setActiveHost(std::move(host));  // owned by the bridge until the environment goes
+    }
+    DesktopHost* desktop = nullptr;
+};
+
+TEST_F(DesktopDownloadScene, ThePackIsUnpackedBeforeTheListOpens) {
+    markThumbnailsPresent("autumn_colours");
+    ASSERT_TRUE(open("autumn_colours"));
+    ASSERT_TRUE(runUntil([&] { return !departures.empty(); }));
+    EXPECT_EQ(departures[0].kind, "select");
+    EXPECT_TRUE(lobby->isPuzzleImagesDownloaded("autumn_colours"));
+    EXPECT_TRUE(
+        std::filesystem::exists(world.env().writablePath() + "autumn_colours/puzzles/015.webp"));
+    EXPECT_TRUE(engine::recordedMessageBoxes().empty());
+}
+
+TEST_F(DesktopDownloadScene, GivingUpStopsTheHostsJob) {
+    // A pack that trickles in for ever: never quiet long enough for the host to give up itself.
+    world.misbehave("/categories/autumn_colours/puzzles_600.zip",
+                    CatalogueWorld::Misbehaviour::Trickle);
+    int reports = 0;
+    auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
+    auto listener = dispatcher.addCustomEventListener(DOWNLOAD_PROGRESS_NOTIFICATION,
+                                                      [&](engine::EventCustom*) { ++reports; });
+    markThumbnailsPresent("autumn_colours");
+    ASSERT_TRUE(open("autumn_colours"));
+    // The job's first report (0 %) is in; nothing more comes while the pack trickles.
+    ASSERT_TRUE(world.drainUntil([&] { return reports == 1; }));
+    EXPECT_EQ(desktop->downloadsRunning(), 1u);
+    runtime.advance(DownloadingScene::kStallSeconds + 1);
+    ASSERT_EQ(departures.size(), 1u);
+    EXPECT_EQ(departures[0].kind, "categories");
+    EXPECT_TRUE(world.drainUntil([&] { return desktop->downloadsRunning() == 0; }))
+        << "the job goes on behind the scene that gave up";
+    EXPECT_FALSE(lobby->isPuzzleImagesDownloaded("autumn_colours"));
+    EXPECT_EQ(engine::recordedMessageBoxes().size(), 1u);
+    dispatcher.removeEventListener(listener.get());
+}
 
 TEST_F(DownloadScene, TheHeaderSlidesInWithTheEntranceAndOutWithTheDeparture) {
     MivoGame::sharedGame()->setSceneTransitionEnabled(true);
@@ -255,7 +394,7 @@ TEST_F(DownloadScene, TheHeaderSlidesInWithTheEntranceAndOutWithTheDeparture) {
     runtime.advance(TopBar::kMoveSeconds + 0.05);
     EXPECT_EQ(header->getPosition().x, 0);
 
-    handleDownloadProgress("", -1);  // the next scene slides in from the right
+    world.host().reportDownloadProgress(-1);  // the next scene slides in from the right
     runtime.step(3);
     EXPECT_GT(header->getPosition().x, 0) << "moves along with the departing slide";
 }
@@ -263,7 +402,8 @@ TEST_F(DownloadScene, TheHeaderSlidesInWithTheEntranceAndOutWithTheDeparture) {
 TEST_F(DownloadScene, WithoutAnInstalledListTheScenePopsItself) {
     DownloadingScene::setPuzzleSelectSceneFactory(nullptr);
     markThumbnailsPresent("city_lights");
-    lobby->setPuzzleImagesDownloaded("city_lights");
+    putPackPictures(world, "city_lights");
+    ASSERT_TRUE(lobby->setPuzzleImagesDownloaded("city_lights"));
     DownloadingScene* scene = open("city_lights");
     ASSERT_TRUE(scene);
     EXPECT_TRUE(scene->isLeaving());

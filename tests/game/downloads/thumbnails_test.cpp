@@ -12,9 +12,11 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 #include "game/catalogue/Lobby.h"
 #include "game/catalogue/MyCollection.h"
 #include "tests/game/downloads/DownloadsWorld.h"
+#include "tests/support/PngHeader.h"
 
 namespace {
 
@@ -243,6 +245,64 @@ TEST_F(PuzzleThumbnails, BrokenAndMissingThumbnailsStillCompleteTheBatchAndAreFe
     EXPECT_TRUE(lobby->isPuzzleThumbnailsDownloaded("mosaics"));
 }
 
+// What an answer costs the main thread: its header is read there, nothing more. A picture far
+// too large is refused from the header (no decode at all, on any thread); a fitting one is
+// decoded and stored by a worker, and counts only once it is on disk.
+TEST_F(PuzzleThumbnails, AnswersAreDecodedOffTheMainThreadAndHugeOnesNeverAtAll) {
+    const auto answer = [](int n, std::vector<std::uint8_t> body) {
+        engine::HttpResponse response;
+        char tag[32];
+        std::snprintf(tag, sizeof tag, "mosaics/%03d.jpg", n);
+        response.tag = tag;
+        response.url = "http://server.example/mosaics/" + std::to_string(n) + ".webp";
+        response.succeeded = true;
+        response.status = 200;
+        response.body = std::move(body);
+        return response;
+    };
+    const auto picture = [](const std::string& name) {
+        const std::string text =
+            readFile(std::string(MIVO_RESOURCES_DIR) + "/content/categories/mosaics/" + name);
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    };
+    struct Case {
+        const char* what;
+        int number;
+        std::vector<std::uint8_t> body;
+        bool decodedElsewhere;  // handed to the workers
+        bool stored;
+    };
+    const Case cases[] = {
+        {"a thumbnail", 1, picture("001.webp"), true, true},
+        {"8192 px square", 2, pngHeaderOnly(8192, 8192), false, false},
+        {"just over the limit", 3, pngHeaderOnly(Lobby::kMaxThumbnailSide + 1, 10), false, false},
+        {"a header that lies", 4, pngHeaderOnly(300, 300), true, false},
+    };
+    CarouselAnnouncements announced;
+    lobby->setPuzzleThumbnailsDownloading("mosaics", true);
+    auto& client = engine::HttpClient::shared();
+    auto& cache = engine::TextureCache::shared();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t requestsBefore = client.pendingCount();
+        const std::size_t announcedBefore = announced.texts.size();
+        lobby->onPuzzleThumbnailDownloadCompleted(client, answer(c.number, c.body));
+        EXPECT_EQ(cache.pendingDecodeCount(), c.decodedElsewhere ? 1u : 0u);
+        EXPECT_FALSE(std::filesystem::exists(puzzleFile(c.number))) << "not on the main thread";
+        if (!c.decodedElsewhere) {
+            // Refused at once: the mirror is asked.
+            EXPECT_EQ(client.pendingCount(), requestsBefore + 1);
+            client.cancelAll();  // its answer would be decoded during a later case
+            continue;
+        }
+        EXPECT_EQ(announced.texts.size(), announcedBefore);
+        ASSERT_TRUE(world.drainUntil([&] { return cache.pendingDecodeCount() == 0; }));
+        EXPECT_EQ(isStoredJpeg(puzzleFile(c.number)), c.stored);
+        EXPECT_EQ(announced.texts.size(), announcedBefore + (c.stored ? 1 : 0));
+    }
+    engine::HttpClient::shared().cancelAll();
+}
+
 TEST_F(PuzzleThumbnails, UnknownOrHostileIdsStartNothing) {
     CarouselAnnouncements announced;
     for (const char* id : {"", "../mosaics", "mosaics/../x", "not_in_catalogue"}) {
@@ -332,8 +392,11 @@ TEST(PuzzleImages, TheFlagIsStoredOnceAndOnlyForValidIds) {
     CatalogueWorld world;
     Lobby* lobby = world.launch();
     EXPECT_FALSE(lobby->isPuzzleImagesDownloaded("mosaics"));
-    lobby->setPuzzleImagesDownloaded("mosaics");
-    lobby->setPuzzleImagesDownloaded("../mosaics");
+    EXPECT_FALSE(lobby->setPuzzleImagesDownloaded("mosaics")) << "no pictures yet";
+    EXPECT_FALSE(store().hasKey("puzzle_images_downloaded_mosaics"));
+    putPackPictures(world, "mosaics");
+    EXPECT_TRUE(lobby->setPuzzleImagesDownloaded("mosaics"));
+    EXPECT_FALSE(lobby->setPuzzleImagesDownloaded("../mosaics"));
     EXPECT_TRUE(lobby->isPuzzleImagesDownloaded("mosaics"));
     EXPECT_FALSE(lobby->isPuzzleImagesDownloaded("../mosaics"));
     world.launch();

@@ -19,7 +19,8 @@
 inline constexpr char kTwoLineId[] = "two_words";      // "Ocean%sLife", new
 inline constexpr char kOneLineId[] = "plain_title";    // "Landscapes", not new
 inline constexpr char kPercentId[] = "percent_title";  // "50%d off %n%x%%", not new
-// Also "free_pack" and "premium_pack", titled "Catalogue Free" and "Catalogue Premium".
+// Also "free_pack" and "premium_pack", titled "Catalogue Free" and "Catalogue Premium": reserved
+// names, which the catalogue parse refuses.
 
 // One pixel, unpremultiplied into bytes for readable checks.
 struct Rgba {

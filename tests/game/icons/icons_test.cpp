@@ -258,11 +258,13 @@ TEST_P(IconTitles, ComeFromTheStringsOrTheCatalogue) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, IconTitles,
     ::testing::Values(
-        TitleCase{"en", "free_pack", "Starter Pack", "Catalogue Free", "Catalogue Free"},
+        // The cached catalogue offers "free_pack" and "premium_pack" too: names the game keeps
+        // for itself, so the catalogue never titles them.
+        TitleCase{"en", "free_pack", "Starter Pack", "", ""},
         TitleCase{"fr", "social_pack", "Pack social", "", ""},
         TitleCase{"en", "create_your_own", "Create Your Own", "", ""},
-        TitleCase{"en", "premium_pack", "Premium Pack", "Premium", "Catalogue Premium"},
-        TitleCase{"de", "premium_pack", "Premiumpaket", "Premium", "Catalogue Premium (de)"},
+        TitleCase{"en", "premium_pack", "Premium Pack", "Premium", ""},
+        TitleCase{"de", "premium_pack", "Premiumpaket", "Premium", ""},
         TitleCase{"en", kTwoLineId, "Ocean%sLife", "Ocean%sLife", "Ocean%sLife"},
         TitleCase{"fr", kOneLineId, "Landscapes (fr)", "Landscapes (fr)", "Landscapes (fr)"},
         TitleCase{"en", "unknown_category", "", "", ""}));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/app/MivoGame.h"
+#include "game/bridge/HostAnswers.h"
 #include "game/bridge/HostCalls.h"
 #include "tests/game/jni/BridgeFixture.h"
 
@@ -59,6 +60,7 @@ TEST_F(JniFullHost, EveryCallReachesItsMethodWithItsArguments) {
          {"showConfirmDialog(Подтвердите,Выйти? 🧩,Да,Отмена)"}},
         {[] { PCDownloadAndUnZip("http://127.0.0.1:8080/c/puzzles_600.zip", "/w/c/", "c"); },
          {"downloadAndUnZip(http://127.0.0.1:8080/c/puzzles_600.zip,/w/c/,c)"}},
+        {[] { PCCancelDownload("c"); }, {"cancelDownload(c)"}},
         {[] { PCTrackPuzzleStartedEvent("Starter Pack", 3, 36, "On"); },
          {"trackPuzzleStartedEvent(Starter Pack,3,36,On)"}},
         {[] { PCTrackPuzzleCompletedEvent("Weekly Puzzle", 12, 100, "Off"); },
@@ -134,6 +136,24 @@ TEST_F(JniFullHost, WeeklyAlarmOnlyWithNotificationsOn) {
     EXPECT_EQ(jvmtest::takeCalls(), Calls{"setPushEnabled(false)"});
     PCScheduleWeeklyPuzzleAvailableAlarm();
     EXPECT_TRUE(jvmtest::takeCalls().empty());
+}
+
+TEST_F(JniFullHost, ReportsOfAPackNameTheCategoryItWasAskedFor) {
+    std::vector<std::pair<std::string, int>> reports;
+    auto listener = runtime.director().getEventDispatcher().addCustomEventListener(
+        DOWNLOAD_PROGRESS_NOTIFICATION, [&](engine::EventCustom* e) {
+            if (const DownloadProgress* report = downloadProgressOf(e))
+                reports.emplace_back(report->categoryId, report->percent);
+        });
+    for (const char* id : {"ocean_life", "city_lights"}) {
+        PCDownloadAndUnZip(std::string("http://127.0.0.1:8080/") + id + "/puzzles_600.zip",
+                           std::string("/w/") + id + "/", id);
+        jvmtest::answerFromJava("progress", 40);
+    }
+    jvmtest::takeCalls();
+    EXPECT_EQ(reports,
+              (std::vector<std::pair<std::string, int>>{{"ocean_life", 40}, {"city_lights", 40}}));
+    runtime.director().getEventDispatcher().removeEventListener(listener.get());
 }
 
 }  // namespace

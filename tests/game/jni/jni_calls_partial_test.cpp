@@ -58,6 +58,7 @@ TEST_F(JniPartialHost, CallsWithoutTheirMethodDoNothing) {
     PCShowConfirmDialog("t", "m", "y", "n");
     PCCreateYourOwnPuzzleImage("/w/p.jpg");
     PCDownloadAndUnZip("u", "/w/", "c");
+    PCCancelDownload("c");
     PCTrackPuzzleStartedEvent("Starter Pack", 1, 16, "Off");
     PCTrackPuzzleCompletedEvent("Starter Pack", 1, 16, "Off");
     PCStartFBLogin();

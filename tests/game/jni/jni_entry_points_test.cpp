@@ -13,12 +13,13 @@ namespace {
 
 struct Posted {
     std::string name;
-    std::intptr_t payload;
+    std::intptr_t payload;      // for download progress, the percent
+    std::string category = {};  // download progress only
     bool operator==(const Posted&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const Posted& p) {
-    return os << p.name << "=" << p.payload;
+    return os << p.name << "=" << p.payload << " " << p.category;
 }
 
 class JniEntryPoints : public JniBridge {
@@ -29,7 +30,10 @@ class JniEntryPoints : public JniBridge {
                                  CYO_IMAGE_CREATED_NOTIFICATION, FB_LOGINED_NOTIFICATION})
             runtime.director().getEventDispatcher().addCustomEventListener(
                 name, [this](engine::EventCustom* e) {
-                    posted.push_back({e->getEventName(), e->getUserInt()});
+                    if (const DownloadProgress* report = downloadProgressOf(e))
+                        posted.push_back({e->getEventName(), report->percent, report->categoryId});
+                    else
+                        posted.push_back({e->getEventName(), e->getUserInt()});
                 });
     }
     std::vector<Posted> take() { return std::exchange(posted, {}); }
@@ -44,10 +48,11 @@ TEST_F(JniEntryPoints, JavaAnswersArriveAsEventsWithIntegerPayloads) {
         Posted expected;
     };
     const Case cases[] = {
-        {"progress", 0, {DOWNLOAD_PROGRESS_NOTIFICATION, 0}},
-        {"progress", 64, {DOWNLOAD_PROGRESS_NOTIFICATION, 64}},
-        {"progress", 100, {DOWNLOAD_PROGRESS_NOTIFICATION, 100}},
-        {"progress", -1, {DOWNLOAD_PROGRESS_NOTIFICATION, -1}},
+        // Progress reports name the category of their pack.
+        {"progress", 0, {DOWNLOAD_PROGRESS_NOTIFICATION, 0, "mosaics"}},
+        {"progress", 64, {DOWNLOAD_PROGRESS_NOTIFICATION, 64, "mosaics"}},
+        {"progress", 100, {DOWNLOAD_PROGRESS_NOTIFICATION, 100, "mosaics"}},
+        {"progress", -1, {DOWNLOAD_PROGRESS_NOTIFICATION, -1, "mosaics"}},
         {"dialog", 1, {CONFIRM_DIALOG_NOTIFICATION, 1}},
         {"dialog", 0, {CONFIRM_DIALOG_NOTIFICATION, 0}},
         {"image", 1, {CYO_IMAGE_CREATED_NOTIFICATION, 1}},

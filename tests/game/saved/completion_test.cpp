@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/io/SettingsStore.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/ParticleSystem.h"
 #include "game/play/GameHelper.h"
 #include "tests/game/saved/SavedWorld.h"
@@ -100,6 +102,22 @@ TEST_F(CompletionTest, SolvingClearsTheSavedFlagAndLeavingSavesNothing) {
     EXPECT_EQ(completed[0].args, (std::vector<std::string>{"Starter Pack", "1", "16", "Off"}));
 }
 
+// The catalogue fetches and stores its thumbnails in the background while a game runs; this
+// waits until that has gone quiet, so that only the game's own commits are counted.
+void waitForQuietDisk(engine::HeadlessRuntime& runtime, const FullDisk& disk) {
+    using Clock = std::chrono::steady_clock;
+    int seen = -1;
+    Clock::time_point quietSince = Clock::now();
+    waitInRealTime(runtime, [&] {
+        if (disk.syncs() != seen) {
+            seen = disk.syncs();
+            quietSince = Clock::now();
+        }
+        return engine::TextureCache::shared().pendingDecodeCount() == 0 &&
+               Clock::now() - quietSince > std::chrono::milliseconds(300);
+    });
+}
+
 TEST_F(CompletionTest, AFirstSaveAndACompletionAreEachOneCommit) {
     FullDisk disk;
     store().reopen(env->writablePath());  // its files now on the counting disk
@@ -108,12 +126,15 @@ TEST_F(CompletionTest, AFirstSaveAndACompletionAreEachOneCommit) {
     // One commit is one sync, or two when it starts a fresh log (its header is synced too);
     // the document, the count and the flag committed one by one would be three.
     constexpr int kOneCommit = 2;
+    waitForQuietDisk(*runtime, disk);
     int before = disk.syncs();
     game->saveGameState();
     EXPECT_LE(disk.syncs() - before, kOneCommit);
 
+    waitForQuietDisk(*runtime, disk);
     for (const auto& p : game->getAllPieces())
         lockInPlace(p.get());
+    ASSERT_FALSE(game->isSolved());
     before = disk.syncs();
     for (int i = 0; i < 10 && !game->isSolved(); ++i)
         runtime->step();

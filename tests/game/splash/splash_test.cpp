@@ -284,28 +284,36 @@ TEST_F(SplashTest, ATextureThatFailsToLoadStillCountsAsItsStep) {
     EXPECT_TRUE(engine::SpriteFrameCache::shared().isSpriteFramesWithFileLoaded(kGameSheet));
 }
 
-TEST_F(SplashTest, ThumbnailsThatNeverArriveCountAsDoneAfterTheSilenceLimit) {
+TEST_F(SplashTest, TheWholeLoadingIsBoundedHoweverTheStepsTrickleIn) {
     catalogueAlreadyStarted();
     engine::RefPtr<SplashScene> splash = runSplash();
     ASSERT_NE(splash, nullptr);
+    const double announcedAt = runtime.time();
     announce(3);
     ASSERT_TRUE(stepUntil([&] { return splash->getTexturesLoaded() == 13; }));
-    thumbnailDone();
-    thumbnailDone();
 
-    // Each step restarts the limit: quiet for just under it, the splash still waits.
-    runtime.advance(SplashScene::kSilenceSeconds - 1);
+    // Two thumbnails come slowly, each well inside the limit of the one before; the third
+    // never comes.
+    const double gap = SplashScene::kLoadingSeconds * 0.4;
+    runtime.advance(gap);
+    thumbnailDone();
+    runtime.advance(gap);
+    thumbnailDone();
     EXPECT_FALSE(lobbyShown());
     EXPECT_EQ(splash->getStepsRemaining(), 1);
-    runtime.advance(2);
+    // The limit counts from the announcement, not from the last step.
+    runtime.advance(announcedAt + SplashScene::kLoadingSeconds - runtime.time() - 0.5);
+    EXPECT_FALSE(lobbyShown());
+    runtime.advance(1);
     EXPECT_TRUE(lobbyShown());
+    EXPECT_NEAR(splash->getPercentage(), 100, 1e-3);
 }
 
 TEST_F(SplashTest, WithoutAnyAnnouncementTheTexturesAloneAreTheStepsAfterTheLimit) {
     catalogueAlreadyStarted();
     engine::RefPtr<SplashScene> splash = runSplash();
     ASSERT_NE(splash, nullptr);
-    runtime.advance(SplashScene::kSilenceSeconds - 1);
+    runtime.advance(SplashScene::kCatalogueWaitSeconds - 1);
     EXPECT_FALSE(splash->isLoadingStarted());
     runtime.advance(2);
     ASSERT_TRUE(splash->isLoadingStarted());

@@ -69,7 +69,10 @@ AnswerLog::AnswerLog() {
         listeners_.push_back(dispatcher.addCustomEventListener(name, std::move(f)));
     };
     listen(DOWNLOAD_PROGRESS_NOTIFICATION, [this](engine::EventCustom* e) {
-        progress.push_back(static_cast<int>(e->getUserInt()));
+        const DownloadProgress* report = downloadProgressOf(e);
+        if (!report) return;
+        progress.push_back(report->percent);
+        reports.push_back(*report);
     });
     listen(CONFIRM_DIALOG_NOTIFICATION, [this](engine::EventCustom* e) {
         confirmations.push_back(static_cast<int>(e->getUserInt()));

@@ -11,6 +11,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/event/EventListenerCustom.h"
+#include "game/bridge/HostAnswers.h"
 
 struct ZipEntrySpec {
     std::string name;
@@ -33,6 +34,8 @@ class AnswerLog {
     AnswerLog();
     ~AnswerLog();
     std::vector<int> progress, confirmations, photos;
+    // Every download report whole, parallel to progress.
+    std::vector<DownloadProgress> reports;
     int logins = 0;
 
   private:

@@ -8,8 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
+#include <span>
 #include <thread>
 
 #include "engine/base/TaskQueue.h"
@@ -40,6 +43,10 @@ class PackDownloadTest : public ::testing::Test {
   protected:
     void SetUp() override {
         server_.Get("/(.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            if (const auto slow = slowFiles_.find(req.matches[1]); slow != slowFiles_.end()) {
+                serveInChunks(slow->second, res);
+                return;
+            }
             const auto it = files_.find(req.matches[1]);
             if (it == files_.end()) {
                 res.status = 404;
@@ -56,6 +63,7 @@ class PackDownloadTest : public ::testing::Test {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void TearDown() override {
+        stopping_ = true;
         server_.stop();
         thread_.join();
     }
@@ -63,6 +71,29 @@ class PackDownloadTest : public ::testing::Test {
     std::string serve(const std::string& name, const std::string& bytes) {
         files_[name] = bytes;
         return "http://127.0.0.1:" + std::to_string(port_) + "/" + name;
+    }
+
+    // Served without a Content-Length, 256 KiB at a time with a pause between.
+    std::string serveSlowly(const std::string& name, const std::string& bytes,
+                            std::chrono::milliseconds pause) {
+        slowFiles_[name] = {bytes, pause};
+        return "http://127.0.0.1:" + std::to_string(port_) + "/" + name;
+    }
+
+    struct SlowFile {
+        std::string bytes;
+        std::chrono::milliseconds pause;
+    };
+    void serveInChunks(const SlowFile& file, httplib::Response& res) {
+        res.set_chunked_content_provider(
+            "application/zip", [this, &file](std::size_t offset, httplib::DataSink& sink) {
+                if (stopping_) return false;
+                std::this_thread::sleep_for(file.pause);
+                const std::size_t n = std::min<std::size_t>(256 * 1024, file.bytes.size() - offset);
+                sink.write(file.bytes.data() + offset, n);
+                if (offset + n == file.bytes.size()) sink.done();
+                return true;
+            });
     }
     std::string destination() const { return env_.writablePath() + "autumn_colours/"; }
 
@@ -94,6 +125,8 @@ class PackDownloadTest : public ::testing::Test {
     DesktopHost host_;
     httplib::Server server_;
     std::map<std::string, std::string> files_;
+    std::map<std::string, SlowFile> slowFiles_;
+    std::atomic<bool> stopping_{false};
     int port_ = 0;
     std::thread thread_;
 };
@@ -169,6 +202,96 @@ TEST_F(PackDownloadTest, DestinationOutsideTheWritablePathIsRefused) {
     EXPECT_FALSE(fs::exists(elsewhere));
 }
 
+// A pack of pictures that do not compress, so the archive is about as big as its content.
+std::string incompressiblePack(std::size_t bytesPerPicture) {
+    std::vector<ZipEntrySpec> entries;
+    std::uint32_t state = 12345;
+    for (const std::string& name : samplePackFiles()) {
+        std::string content(bytesPerPicture, '\0');
+        for (char& c : content) {
+            state = state * 1664525u + 1013904223u;
+            c = static_cast<char>(state >> 24);
+        }
+        entries.push_back({name, std::move(content)});
+    }
+    const auto bytes = makeZip(entries);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(PackDownloadTest, ReportsNameTheirCategoryAndCountBytesWhileTheSizeIsUnknown) {
+    const std::string pack = incompressiblePack(200 * 1024);
+    const std::string url = serveSlowly("pack.zip", pack, std::chrono::milliseconds(20));
+    AnswerLog log;
+    host_.downloadAndUnZip(url, destination(), "autumn_colours");
+    ASSERT_TRUE(drainUntil([&] { return !log.progress.empty() && log.progress.back() == 100; }));
+
+    std::vector<std::int64_t> duringTransfer;
+    for (const DownloadProgress& report : log.reports) {
+        EXPECT_EQ(report.categoryId, "autumn_colours");
+        if (report.percent == 0 && report.bytesReceived > 0)
+            duringTransfer.push_back(report.bytesReceived);
+    }
+    // One report per MiB received, each with more bytes than the last.
+    EXPECT_GE(duringTransfer.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(duringTransfer.begin(), duringTransfer.end()));
+    EXPECT_EQ(std::adjacent_find(duringTransfer.begin(), duringTransfer.end()),
+              duringTransfer.end());
+    EXPECT_EQ(log.reports.back().bytesReceived, static_cast<std::int64_t>(pack.size()));
+}
+
+TEST_F(PackDownloadTest, ACancelledDownloadStopsAndNeverFinishes) {
+    // Far slower than the test waits: only the cancel can end it in time.
+    const std::string url =
+        serveSlowly("pack.zip", incompressiblePack(200 * 1024), std::chrono::milliseconds(500));
+    AnswerLog log;
+    host_.downloadAndUnZip(url, destination(), "autumn_colours");
+    ASSERT_TRUE(drainUntil([&] { return !log.progress.empty(); }));
+    host_.cancelDownload("other_category");  // someone else's cancel changes nothing here
+    EXPECT_EQ(host_.downloadsRunning(), 1u);
+    host_.cancelDownload("autumn_colours");
+    ASSERT_TRUE(drainUntil([&] { return host_.downloadsRunning() == 0; }, 5));
+    engine::TaskQueue::main().drain();
+    EXPECT_EQ(std::count(log.progress.begin(), log.progress.end(), 100), 0);
+    EXPECT_EQ(std::count(log.progress.begin(), log.progress.end(), -1), 0);
+    EXPECT_EQ(listTree(destination()), std::vector<std::string>{});
+}
+
+TEST_F(PackDownloadTest, OneJobPerCategoryAtATime) {
+    const std::string pack = incompressiblePack(64 * 1024);
+    const std::string url = serveSlowly("pack.zip", pack, std::chrono::milliseconds(30));
+    struct Case {
+        const char* what;
+        bool cancelFirst;  // the first job was given up before the second request
+    };
+    for (const Case c : {Case{"asked twice", false}, Case{"asked again after giving up", true}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(destination());
+        AnswerLog log;
+        host_.downloadAndUnZip(url, destination(), "autumn_colours");
+        if (c.cancelFirst) host_.cancelDownload("autumn_colours");
+        host_.downloadAndUnZip(url, destination(), "autumn_colours");
+        EXPECT_LE(host_.downloadsRunning(), c.cancelFirst ? 2u : 1u);
+        ASSERT_TRUE(drainUntil([&] { return host_.downloadsRunning() == 0; }));
+        engine::TaskQueue::main().drain();
+        EXPECT_EQ(std::count(log.progress.begin(), log.progress.end(), 100), 1);
+        EXPECT_EQ(std::count(log.progress.begin(), log.progress.end(), -1), 0);
+        EXPECT_EQ(listTree(destination()), samplePackFiles());
+    }
+}
+
+TEST_F(PackDownloadTest, TheGamesOwnDirectoriesAreNeverFilled) {
+    const std::string url = serve("pack.zip", readFile(kSamplePack));
+    for (const char* id : {"create_your_own", "premium_pack", "free_pack"}) {
+        SCOPED_TRACE(id);
+        AnswerLog log;
+        host_.downloadAndUnZip(url, env_.writablePath() + id + "/", id);
+        ASSERT_TRUE(drainUntil([&] { return !log.progress.empty(); }));
+        EXPECT_EQ(log.progress, std::vector<int>{-1});
+        EXPECT_EQ(log.reports[0].categoryId, id);
+        EXPECT_FALSE(fs::exists(env_.writablePath() + id));
+    }
+}
+
 // ---- the unpacker on its own: what a check of the names alone would miss
 
 class UnzipTest : public ::testing::Test {
@@ -200,6 +323,23 @@ TEST_F(UnzipTest, LinkInPlaceOfAFileIsReplacedNotWrittenThrough) {
     EXPECT_EQ(readFile(root_ + "outside.txt"), "untouched");
     EXPECT_FALSE(fs::is_symlink(root_ + "dest/puzzles/001.webp"));
     EXPECT_EQ(readFile(root_ + "dest/puzzles/001.webp"), "new");
+}
+
+TEST_F(UnzipTest, TwoUnpackingsIntoOneDirectoryBothSucceed) {
+    const std::string pack = readFile(kSamplePack);
+    const std::span<const std::uint8_t> archive(reinterpret_cast<const std::uint8_t*>(pack.data()),
+                                                pack.size());
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        fs::remove_all(root_ + "dest");
+        UnzipResult first, second;
+        std::thread other([&] { second = unzipArchive(archive, root_ + "dest/"); });
+        first = unzipArchive(archive, root_ + "dest/");
+        other.join();
+        EXPECT_TRUE(first.ok) << first.error;
+        EXPECT_TRUE(second.ok) << second.error;
+        EXPECT_EQ(listTree(root_ + "dest"), samplePackFiles());
+    }
 }
 
 TEST_F(UnzipTest, LimitsRefuseTheWholeArchive) {

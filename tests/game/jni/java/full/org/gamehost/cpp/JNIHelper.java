@@ -30,10 +30,13 @@ public final class JNIHelper {
 
     public static void load(String libraryPath) { System.load(libraryPath); }
 
+    /** The category of the last pack asked for: a phone host names it in every report. */
+    public static String downloadCategory = "mosaics";
+
     /** Answers as the phone host would, from Java: each kind calls its native entry point. */
     public static void answer(String kind, int value) {
         switch (kind) {
-            case "progress": invokeHandleDownloadProgress("pack " + value, value); break;
+            case "progress": invokeHandleDownloadProgress(downloadCategory, value); break;
             case "dialog": invokeDialogAction(value != 0); break;
             case "image": invokeCYOImageCreated(value); break;
             case "login": invokeFBLoginSuccess(); break;
@@ -63,7 +66,9 @@ public final class JNIHelper {
     public static void createYourOwnPuzzleImage(String p) { record("createYourOwnPuzzleImage(" + p + ")"); }
     public static void downloadAndUnZip(String u, String d, String id) {
         record("downloadAndUnZip(" + u + "," + d + "," + id + ")");
+        downloadCategory = id;
     }
+    public static void cancelDownload(String id) { record("cancelDownload(" + id + ")"); }
     public static void trackPuzzleStartedEvent(String n, int i, int p, String r) {
         record("trackPuzzleStartedEvent(" + n + "," + i + "," + p + "," + r + ")");
     }

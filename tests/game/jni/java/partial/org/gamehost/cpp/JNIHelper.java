@@ -20,10 +20,13 @@ public final class JNIHelper {
 
     public static void load(String libraryPath) { System.load(libraryPath); }
 
+    /** The category of the last pack asked for: a phone host names it in every report. */
+    public static String downloadCategory = "mosaics";
+
     /** Answers as the phone host would, from Java: each kind calls its native entry point. */
     public static void answer(String kind, int value) {
         switch (kind) {
-            case "progress": invokeHandleDownloadProgress("pack " + value, value); break;
+            case "progress": invokeHandleDownloadProgress(downloadCategory, value); break;
             case "dialog": invokeDialogAction(value != 0); break;
             case "image": invokeCYOImageCreated(value); break;
             case "login": invokeFBLoginSuccess(); break;
