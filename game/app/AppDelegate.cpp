@@ -4,10 +4,10 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/View.h"
 #include "game/app/AssetDensity.h"
-#include "game/app/LaunchScene.h"
+#include "game/scenes/LaunchScene.h"
 #include "game/app/MivoGame.h"
 #include "game/app/ScreenProfile.h"
-#include "game/app/SplashScene.h"
+#include "game/scenes/SplashScene.h"
 #include "game/play/GameScene.h"
 
 namespace {

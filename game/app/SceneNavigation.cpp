@@ -1,4 +1,4 @@
-#include "game/scenes/SceneNavigation.h"
+#include "game/app/SceneNavigation.h"
 
 #include "engine/platform/Director.h"
 #include "engine/platform/TransitionSlideIn.h"

@@ -1,4 +1,4 @@
-#include "game/catalogue/DownloadingScene.h"
+#include "game/scenes/DownloadingScene.h"
 
 #include <algorithm>
 #include <charconv>
@@ -17,8 +17,8 @@
 #include "game/bridge/HostCalls.h"
 #include "game/catalogue/CategoryId.h"
 #include "game/catalogue/Lobby.h"
-#include "game/scenes/SceneNavigation.h"
-#include "game/scenes/TopBar.h"
+#include "game/app/SceneNavigation.h"
+#include "game/ui/TopBar.h"
 
 using engine::Color3B;
 using engine::Color4B;

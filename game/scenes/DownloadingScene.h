@@ -18,7 +18,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
-#include "game/scenes/TopBar.h"
+#include "game/ui/TopBar.h"
 
 class Lobby;
 class MivoGame;

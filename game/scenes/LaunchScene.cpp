@@ -1,4 +1,4 @@
-#include "game/app/LaunchScene.h"
+#include "game/scenes/LaunchScene.h"
 
 #include "engine/platform/Director.h"
 #include "engine/render/SpriteFrameCache.h"

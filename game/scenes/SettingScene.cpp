@@ -1,4 +1,4 @@
-#include "game/scenes/SettingsScene.h"
+#include "game/scenes/SettingScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +11,9 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "game/app/MivoGame.h"
 #include "game/app/Platform.h"
-#include "game/scenes/ButtonTouch.h"
-#include "game/scenes/SceneNavigation.h"
-#include "game/scenes/TouchRules.h"
+#include "game/ui/ButtonTouch.h"
+#include "game/app/SceneNavigation.h"
+#include "game/ui/TouchRules.h"
 
 using engine::RefPtr;
 using engine::Vec2;

@@ -17,8 +17,8 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "game/scenes/DialogOverlay.h"
-#include "game/scenes/MenuScene.h"
+#include "game/ui/DialogOverlay.h"
+#include "game/ui/MenuScene.h"
 
 namespace engine {
 class Touch;

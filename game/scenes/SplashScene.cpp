@@ -1,4 +1,4 @@
-#include "game/app/SplashScene.h"
+#include "game/scenes/SplashScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +14,10 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/LaunchScene.h"
+#include "game/scenes/LaunchScene.h"
 #include "game/catalogue/Lobby.h"
 #include "game/play/PlayEntry.h"
-#include "game/scenes/SceneNavigation.h"
+#include "game/app/SceneNavigation.h"
 
 using engine::RefPtr;
 using engine::Vec2;

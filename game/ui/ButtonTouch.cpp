@@ -1,9 +1,9 @@
-#include "game/scenes/ButtonTouch.h"
+#include "game/ui/ButtonTouch.h"
 
 #include <memory>
 
 #include "engine/platform/Director.h"
-#include "game/scenes/TouchRules.h"
+#include "game/ui/TouchRules.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/scenes/Carousel.h"
+#include "game/ui/Carousel.h"
 
 #include <utility>
 
@@ -8,7 +8,7 @@
 #include "engine/action/TransformActions.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/MivoGame.h"
-#include "game/scenes/TouchRules.h"
+#include "game/ui/TouchRules.h"
 
 using engine::Node;
 using engine::RefPtr;

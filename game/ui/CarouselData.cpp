@@ -1,4 +1,4 @@
-#include "game/scenes/CarouselData.h"
+#include "game/ui/CarouselData.h"
 
 #include <charconv>
 #include <cstring>

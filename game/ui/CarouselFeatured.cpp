@@ -1,4 +1,4 @@
-#include "game/scenes/CarouselFeatured.h"
+#include "game/ui/CarouselFeatured.h"
 
 #include <utility>
 #include <vector>

@@ -12,7 +12,7 @@
 #include "engine/event/Touch.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
-#include "game/scenes/Carousel.h"
+#include "game/ui/Carousel.h"
 
 class Lobby;
 

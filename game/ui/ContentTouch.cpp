@@ -1,11 +1,11 @@
-#include "game/scenes/ContentTouch.h"
+#include "game/ui/ContentTouch.h"
 
 #include <memory>
 #include <vector>
 
 #include "engine/event/EventListenerTouch.h"
 #include "engine/platform/Director.h"
-#include "game/scenes/TouchRules.h"
+#include "game/ui/TouchRules.h"
 
 namespace {
 

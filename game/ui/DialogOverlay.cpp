@@ -1,4 +1,4 @@
-#include "game/scenes/DialogOverlay.h"
+#include "game/ui/DialogOverlay.h"
 
 #include "engine/action/ColorActions.h"
 #include "engine/action/CompositeActions.h"
@@ -6,7 +6,7 @@
 #include "engine/action/TransformActions.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "game/app/MivoGame.h"
-#include "game/scenes/Dialog.h"
+#include "game/ui/Dialog.h"
 
 using engine::RefPtr;
 

@@ -16,7 +16,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
-#include "game/scenes/ButtonTouch.h"
+#include "game/ui/ButtonTouch.h"
 
 struct DialogOverlayLayout {
     int dimZOrder = 99;

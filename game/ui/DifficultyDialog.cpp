@@ -1,4 +1,4 @@
-#include "game/scenes/DifficultyDialog.h"
+#include "game/ui/DifficultyDialog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +17,8 @@
 #include "game/catalogue/Lobby.h"
 #include "game/play/GameHelper.h"
 #include "game/play/GameScene.h"
-#include "game/scenes/SceneNavigation.h"
-#include "game/scenes/TouchRules.h"
+#include "game/app/SceneNavigation.h"
+#include "game/ui/TouchRules.h"
 
 using engine::RefPtr;
 using engine::Vec2;

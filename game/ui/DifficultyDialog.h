@@ -20,8 +20,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
-#include "game/scenes/Dialog.h"
-#include "game/scenes/DialogOverlay.h"
+#include "game/ui/Dialog.h"
+#include "game/ui/DialogOverlay.h"
 
 // What the dialogs need from the scene that hosts them.
 struct DifficultyDialogHost {

@@ -3,7 +3,7 @@
 
 #include "game/app/MivoGame.h"
 #include "game/play/GameHelper.h"
-#include "game/scenes/DifficultyDialog.h"
+#include "game/ui/DifficultyDialog.h"
 
 using engine::Vec2;
 

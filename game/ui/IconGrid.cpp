@@ -1,4 +1,4 @@
-#include "game/scenes/IconGrid.h"
+#include "game/ui/IconGrid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/scenes/MenuScene.h"
+#include "game/ui/MenuScene.h"
 
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/io/FileUtils.h"
@@ -6,8 +6,8 @@
 #include "engine/render/TextureCache.h"
 #include "game/app/MivoGame.h"
 #include "game/catalogue/Lobby.h"
-#include "game/scenes/ButtonTouch.h"
-#include "game/scenes/SceneNavigation.h"
+#include "game/ui/ButtonTouch.h"
+#include "game/app/SceneNavigation.h"
 
 using engine::RefPtr;
 

@@ -21,8 +21,8 @@
 #include "engine/event/EventListenerCustom.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/LayerColor.h"
-#include "game/scenes/DialogOverlay.h"
-#include "game/scenes/TopBar.h"
+#include "game/ui/DialogOverlay.h"
+#include "game/ui/TopBar.h"
 
 class Lobby;
 class MivoGame;

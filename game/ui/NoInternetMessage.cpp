@@ -1,4 +1,4 @@
-#include "game/scenes/NoInternetMessage.h"
+#include "game/ui/NoInternetMessage.h"
 
 #include "engine/platform/MessageBox.h"
 #include "game/app/MivoGame.h"

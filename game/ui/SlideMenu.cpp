@@ -1,4 +1,4 @@
-#include "game/scenes/SlideMenu.h"
+#include "game/ui/SlideMenu.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@
 #include "engine/scene/Layer.h"
 #include "game/app/MivoGame.h"
 #include "game/bridge/HostCalls.h"
-#include "game/scenes/SceneNavigation.h"
+#include "game/app/SceneNavigation.h"
 
 using engine::RefPtr;
 using engine::Vec2;

@@ -1,4 +1,4 @@
-#include "game/scenes/TopBar.h"
+#include "game/ui/TopBar.h"
 
 #include "engine/action/CompositeActions.h"
 #include "engine/action/EaseActions.h"

@@ -1,4 +1,4 @@
-#include "game/scenes/TouchRules.h"
+#include "game/ui/TouchRules.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "tests/game/catalogue/CatalogueWorld.h"
+#include "tests/support/CatalogueWorld.h"
 
 #include <httplib.h>
 

@@ -12,7 +12,7 @@
 #include "game/app/MivoGame.h"
 #include "game/app/Platform.h"
 #include "game/app/ScreenProfile.h"
-#include "game/app/SplashScene.h"
+#include "game/scenes/SplashScene.h"
 #include "game/catalogue/Lobby.h"
 #include "tests/support/GameTestEnvironment.h"
 

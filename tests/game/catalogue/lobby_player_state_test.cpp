@@ -9,7 +9,7 @@
 #include "engine/io/SettingsStore.h"
 #include "game/app/MivoGame.h"
 #include "game/catalogue/Lobby.h"
-#include "tests/game/catalogue/CatalogueWorld.h"
+#include "tests/support/CatalogueWorld.h"
 
 namespace {
 

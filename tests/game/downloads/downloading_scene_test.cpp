@@ -12,7 +12,7 @@
 #include "game/app/MivoGame.h"
 #include "game/bridge/HostAnswers.h"
 #include "game/catalogue/ContentServer.h"
-#include "game/catalogue/DownloadingScene.h"
+#include "game/scenes/DownloadingScene.h"
 #include "game/catalogue/Lobby.h"
 #include "game/play/PlayEntry.h"
 #include "tests/game/downloads/DownloadsWorld.h"

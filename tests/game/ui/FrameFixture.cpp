@@ -1,4 +1,4 @@
-#include "tests/game/scenes/FrameFixture.h"
+#include "tests/game/ui/FrameFixture.h"
 
 #include <chrono>
 #include <filesystem>
@@ -12,9 +12,9 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/MivoGame.h"
 #include "game/play/PlayEntry.h"
-#include "game/scenes/ContentTouch.h"
-#include "game/scenes/Dialog.h"
-#include "game/scenes/SceneNavigation.h"
+#include "game/ui/ContentTouch.h"
+#include "game/ui/Dialog.h"
+#include "game/app/SceneNavigation.h"
 #include "tests/support/RecordedSounds.h"
 
 using engine::RefPtr;

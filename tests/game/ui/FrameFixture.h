@@ -14,9 +14,9 @@
 
 #include "engine/platform/HeadlessRuntime.h"
 #include "engine/scene/Scene.h"
-#include "game/scenes/Dialog.h"
-#include "game/scenes/DialogOverlay.h"
-#include "game/scenes/MenuScene.h"
+#include "game/ui/Dialog.h"
+#include "game/ui/DialogOverlay.h"
+#include "game/ui/MenuScene.h"
 #include "tests/support/GameTestEnvironment.h"
 
 constexpr char kTestEvent[] = "FRAME_TEST_NOTIFICATION";

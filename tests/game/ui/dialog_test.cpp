@@ -1,7 +1,7 @@
 // The dialog overlay (its moves, sounds and the touches it takes), the top bar's buttons and the
 // back key's order.
 
-#include "game/scenes/Dialog.h"
+#include "game/ui/Dialog.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/MessageBox.h"
@@ -10,9 +10,9 @@
 #include "game/app/MivoGame.h"
 #include "game/catalogue/ContentServer.h"
 #include "game/catalogue/Lobby.h"
-#include "game/scenes/NoInternetMessage.h"
-#include "game/scenes/SceneNavigation.h"
-#include "tests/game/scenes/FrameFixture.h"
+#include "game/ui/NoInternetMessage.h"
+#include "game/app/SceneNavigation.h"
+#include "tests/game/ui/FrameFixture.h"
 
 using engine::Vec2;
 

@@ -10,8 +10,8 @@
 #include "game/app/MivoGame.h"
 #include "game/app/Platform.h"
 #include "game/play/PlayEntry.h"
-#include "game/scenes/SceneNavigation.h"
-#include "tests/game/scenes/FrameFixture.h"
+#include "game/app/SceneNavigation.h"
+#include "tests/game/ui/FrameFixture.h"
 
 using engine::RefPtr;
 using engine::Scene;

@@ -4,7 +4,7 @@
 
 #include "engine/event/Touch.h"
 #include "engine/scene/Sprite.h"
-#include "game/scenes/TouchRules.h"
+#include "game/ui/TouchRules.h"
 
 using engine::Vec2;
 

@@ -2,7 +2,7 @@
 
 #include "engine/platform/HeadlessRuntime.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "game/app/LaunchScene.h"
+#include "game/scenes/LaunchScene.h"
 #include "game/app/Platform.h"
 #include "game/play/GameHelper.h"
 #include "game/play/PlayEntry.h"

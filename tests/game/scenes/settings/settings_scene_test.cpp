@@ -19,9 +19,9 @@
 #include "game/app/MivoGame.h"
 #include "game/app/Platform.h"
 #include "game/play/PlayEntry.h"
-#include "game/scenes/MenuScene.h"
-#include "game/scenes/SceneNavigation.h"
-#include "game/scenes/SettingsScene.h"
+#include "game/ui/MenuScene.h"
+#include "game/app/SceneNavigation.h"
+#include "game/scenes/SettingScene.h"
 #include "tests/support/GameTestEnvironment.h"
 #include "tests/support/RecordedSounds.h"
 

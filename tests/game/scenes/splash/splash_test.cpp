@@ -1,4 +1,4 @@
-#include "game/app/SplashScene.h"
+#include "game/scenes/SplashScene.h"
 
 #include <gtest/gtest.h>
 

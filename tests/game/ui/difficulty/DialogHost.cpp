@@ -1,4 +1,4 @@
-#include "tests/game/difficulty/DialogHost.h"
+#include "tests/game/ui/difficulty/DialogHost.h"
 
 #include <filesystem>
 
@@ -9,7 +9,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "game/play/GameHelper.h"
 #include "game/play/PlayEntry.h"
-#include "game/scenes/SceneNavigation.h"
+#include "game/app/SceneNavigation.h"
 #include "tests/support/RecordedSounds.h"
 
 using engine::RefPtr;

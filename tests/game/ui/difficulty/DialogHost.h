@@ -12,8 +12,8 @@
 
 #include "engine/platform/HeadlessRuntime.h"
 #include "engine/scene/Scene.h"
-#include "game/scenes/DifficultyDialog.h"
-#include "game/scenes/MenuScene.h"
+#include "game/ui/DifficultyDialog.h"
+#include "game/ui/MenuScene.h"
 #include "tests/support/GameTestEnvironment.h"
 
 class DialogHostScene : public MenuScene {

@@ -11,7 +11,7 @@
 #include "game/play/GameHelper.h"
 #include "game/play/GameScene.h"
 #include "game/play/PlayEntry.h"
-#include "tests/game/difficulty/DialogHost.h"
+#include "tests/game/ui/difficulty/DialogHost.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/game/difficulty/DialogHost.h"
+#include "tests/game/ui/difficulty/DialogHost.h"
 
 TEST_F(DifficultyDialogTest, PicturesOfTheThreeDialogs) {
     saveGame(8, true, 64);

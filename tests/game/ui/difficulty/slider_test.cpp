@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Director.h"
-#include "tests/game/difficulty/DialogHost.h"
+#include "tests/game/ui/difficulty/DialogHost.h"
 
 using engine::Vec2;
 

@@ -1,4 +1,4 @@
-#include "tests/game/grid/GridWorld.h"
+#include "tests/game/ui/grid/GridWorld.h"
 
 #include <chrono>
 #include <filesystem>
@@ -16,8 +16,8 @@
 #include "game/catalogue/Lobby.h"
 #include "game/catalogue/StoreIcon.h"
 #include "game/play/PlayEntry.h"
-#include "game/scenes/ContentTouch.h"
-#include "game/scenes/SceneNavigation.h"
+#include "game/ui/ContentTouch.h"
+#include "game/app/SceneNavigation.h"
 #include "tests/support/RecordedSounds.h"
 
 using engine::RefPtr;

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "engine/platform/HeadlessRuntime.h"
-#include "game/scenes/CarouselFeatured.h"
-#include "game/scenes/IconGrid.h"
-#include "game/scenes/MenuScene.h"
+#include "game/ui/CarouselFeatured.h"
+#include "game/ui/IconGrid.h"
+#include "game/ui/MenuScene.h"
 #include "tests/support/GameTestEnvironment.h"
 
 // The catalogue's categories, all on the carousel, in its order.

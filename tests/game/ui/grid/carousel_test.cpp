@@ -11,8 +11,8 @@
 #include "engine/scene/Sprite.h"
 #include "game/catalogue/Lobby.h"
 #include "game/catalogue/StoreIcon.h"
-#include "game/scenes/CarouselData.h"
-#include "tests/game/grid/GridWorld.h"
+#include "game/ui/CarouselData.h"
+#include "tests/game/ui/grid/GridWorld.h"
 
 using engine::Node;
 using engine::RefPtr;

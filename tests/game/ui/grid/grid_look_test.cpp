@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tests/game/grid/GridWorld.h"
+#include "tests/game/ui/grid/GridWorld.h"
 
 TEST_F(GridTest, ScreenshotOfAGridAndTheFeaturedCarousel) {
     GridTestScene* scene = run();

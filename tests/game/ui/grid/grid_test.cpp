@@ -5,8 +5,8 @@
 
 #include "engine/scene/Sprite.h"
 #include "game/catalogue/StoreIcon.h"
-#include "game/scenes/SceneNavigation.h"
-#include "tests/game/grid/GridWorld.h"
+#include "game/app/SceneNavigation.h"
+#include "tests/game/ui/grid/GridWorld.h"
 
 using engine::Vec2;
 

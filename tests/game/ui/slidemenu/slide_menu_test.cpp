@@ -17,9 +17,9 @@
 #include "engine/platform/TransitionScene.h"
 #include "game/app/MivoGame.h"
 #include "game/play/PlayEntry.h"
-#include "game/scenes/MenuScene.h"
-#include "game/scenes/SceneNavigation.h"
-#include "game/scenes/SlideMenu.h"
+#include "game/ui/MenuScene.h"
+#include "game/app/SceneNavigation.h"
+#include "game/ui/SlideMenu.h"
 #include "tests/support/GameTestEnvironment.h"
 #include "tests/support/RecordedSounds.h"
 
