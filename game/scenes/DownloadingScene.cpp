@@ -13,11 +13,11 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/MivoGame.h"
+#include "game/app/SceneNavigation.h"
 #include "game/bridge/HostAnswers.h"
 #include "game/bridge/HostCalls.h"
 #include "game/catalogue/CategoryId.h"
 #include "game/catalogue/Lobby.h"
-#include "game/app/SceneNavigation.h"
 #include "game/ui/TopBar.h"
 
 using engine::Color3B;
@@ -52,14 +52,6 @@ constexpr int kPartTotal = 100;
 constexpr int kListenerPriority = 1;
 
 bool backToCategories = false;
-DownloadingScene::SceneFactory& puzzleSelectFactory() {
-    static DownloadingScene::SceneFactory factory;
-    return factory;
-}
-DownloadingScene::SceneFactory& puzzleCategoryFactory() {
-    static DownloadingScene::SceneFactory factory;
-    return factory;
-}
 
 }  // namespace
 
@@ -74,14 +66,6 @@ RefPtr<DownloadingScene> DownloadingScene::create(const std::string& id) {
     RefPtr<DownloadingScene> layer(new DownloadingScene(id));
     if (!layer->init()) return nullptr;
     return layer;
-}
-
-void DownloadingScene::setPuzzleSelectSceneFactory(SceneFactory factory) {
-    puzzleSelectFactory() = std::move(factory);
-}
-
-void DownloadingScene::setPuzzleCategorySceneFactory(SceneFactory factory) {
-    puzzleCategoryFactory() = std::move(factory);
 }
 
 DownloadingScene::DownloadingScene(std::string id)
@@ -284,18 +268,18 @@ void DownloadingScene::downloadFailed() {
 // ---- leaving
 
 void DownloadingScene::callPuzzleSelectScene() {
-    leaveTo(puzzleSelectFactory(), false);
+    leaveTo([this] { return makeScene(routes().puzzleSelect, categoryId_); }, false);
 }
 
 void DownloadingScene::callPuzzleCategoryScene() {
-    leaveTo(puzzleCategoryFactory(), false);
+    leaveTo(routes().categories, false);
 }
 
 void DownloadingScene::callBackScene() {
-    leaveTo(puzzleCategoryFactory(), true);
+    leaveTo(routes().categories, true);
 }
 
-void DownloadingScene::leaveTo(const SceneFactory& factory, bool toLeft) {
+void DownloadingScene::leaveTo(const Routes::SceneMaker& next, bool toLeft) {
     // Completion and failure may both arrive; the scene leaves once.
     if (leaving_) return;
     leaving_ = true;
@@ -305,15 +289,15 @@ void DownloadingScene::leaveTo(const SceneFactory& factory, bool toLeft) {
     game_->setSceneTransitionEnabled(true);
     game_->setSceneTransitionToLeft(toLeft);
     auto& director = engine::Director::getInstance();
-    RefPtr<engine::Scene> next = factory ? factory(categoryId_) : nullptr;
-    if (!next) {
+    RefPtr<engine::Scene> scene = makeScene(next);
+    if (!scene) {
         director.popScene();
         return;
     }
     RefPtr<engine::Scene> transition;
     if (toLeft)
-        transition = engine::TransitionSlideInL::create(kTransitionSeconds, next);
+        transition = engine::TransitionSlideInL::create(kTransitionSeconds, scene);
     else
-        transition = engine::TransitionSlideInR::create(kTransitionSeconds, next);
-    director.replaceScene(transition ? transition : next);
+        transition = engine::TransitionSlideInR::create(kTransitionSeconds, scene);
+    director.replaceScene(transition ? transition : scene);
 }

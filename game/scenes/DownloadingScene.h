@@ -7,9 +7,8 @@
 // or a download that goes silent for kStallSeconds, goes back to category browsing with the
 // "No Internet!" message. The scene takes no touches and ignores the back key.
 //
-// The puzzle list and category browsing are scenes of their own, made elsewhere: whoever builds
-// them installs their factories here (setPuzzleSelectSceneFactory,
-// setPuzzleCategorySceneFactory). Without a factory the scene pops itself.
+// The puzzle list and category browsing come from the routes table; without an entry (or when
+// it yields no scene) the scene pops itself.
 
 #include <functional>
 #include <string>
@@ -18,6 +17,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
+#include "game/app/Routes.h"
 #include "game/ui/TopBar.h"
 
 class Lobby;
@@ -36,11 +36,6 @@ class DownloadingScene : public engine::LayerColor {
     static engine::RefPtr<engine::Scene> createScene(const std::string& id, bool backToCategories);
     // Null when the scene's art cannot be found.
     static engine::RefPtr<DownloadingScene> create(const std::string& id);
-
-    // The scenes this one leaves for, given the category id; null keeps the scene where it is.
-    using SceneFactory = std::function<engine::RefPtr<engine::Scene>(const std::string& id)>;
-    static void setPuzzleSelectSceneFactory(SceneFactory factory);
-    static void setPuzzleCategorySceneFactory(SceneFactory factory);
 
     ~DownloadingScene() override;
 
@@ -80,7 +75,9 @@ class DownloadingScene : public engine::LayerColor {
     void downloadFailed();
     // Restarts the silence timer; called on every announcement.
     void watchForStall();
-    void leaveTo(const SceneFactory& factory, bool toLeft);
+    // `next` makes the scene to leave for from the routes table; without one the scene pops
+    // itself.
+    void leaveTo(const Routes::SceneMaker& next, bool toLeft);
 
     std::string categoryId_;
     MivoGame* game_;

@@ -11,8 +11,9 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "game/app/MivoGame.h"
 #include "game/app/Platform.h"
-#include "game/ui/ButtonTouch.h"
+#include "game/app/Routes.h"
 #include "game/app/SceneNavigation.h"
+#include "game/ui/ButtonTouch.h"
 #include "game/ui/TouchRules.h"
 
 using engine::RefPtr;
@@ -57,11 +58,6 @@ constexpr char kRadioDeselected[] = "radio_deselect.png";
 // Animated slider moves take one second per 25 percent travelled, in whole seconds.
 constexpr int kPercentPerSecond = 25;
 
-SettingScene::SceneFactory& lobbyFactory() {
-    static SettingScene::SceneFactory factory;
-    return factory;
-}
-
 std::string breakAtMark(std::string text) {
     const std::size_t mark = text.find("%s");
     if (mark != std::string::npos) text.replace(mark, 2, "\n");
@@ -86,10 +82,6 @@ RefPtr<engine::Scene> SettingScene::createScene() {
 RefPtr<SettingScene> SettingScene::create() {
     RefPtr<SettingScene> scene(new SettingScene());
     return scene->build() ? scene : nullptr;
-}
-
-void SettingScene::setLobbySceneFactory(SceneFactory factory) {
-    lobbyFactory() = std::move(factory);
 }
 
 bool SettingScene::build() {
@@ -414,8 +406,7 @@ void SettingScene::onDialogTouchEvent(engine::Node& row) {
     game_->setLocalLanguage(index);
     refreshTexts();
 
-    if (!lobbyFactory()) return;
-    RefPtr<engine::Scene> lobby = lobbyFactory()();
+    RefPtr<engine::Scene> lobby = makeScene(routes().lobby);
     if (!lobby) return;
     // The menus restart at the lobby at once, every text built anew in the new language.
     game_->setSceneTransitionEnabled(false);

@@ -5,8 +5,8 @@
 // tell it is already open) and popped back by the back button or the back key.
 //
 // Choosing another language reloads the strings and the font, rebuilds this scene's texts and
-// restarts the menus at the lobby, which the lobby scene installs with setLobbySceneFactory().
-// Without a factory the settings stay, already in the new language.
+// restarts the menus at the lobby of the routes table. Without a lobby there the settings stay,
+// already in the new language.
 
 #include <functional>
 #include <string>
@@ -26,13 +26,9 @@ class Touch;
 
 class SettingScene : public MenuScene {
   public:
-    using SceneFactory = std::function<engine::RefPtr<engine::Scene>()>;
-
     // A scene tagged SCENE_TAG_SETTINGS holding one settings layer; null when the art is missing.
     static engine::RefPtr<engine::Scene> createScene();
     static engine::RefPtr<SettingScene> create();
-    // The lobby that a change of language restarts at; null removes it.
-    static void setLobbySceneFactory(SceneFactory factory);
 
     // x is the thumb's position along the track (clamped to the track). Stores the volume,
     // moves the fill and the thumb, and clicks when withSound.

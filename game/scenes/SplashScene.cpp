@@ -14,10 +14,11 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
-#include "game/scenes/LaunchScene.h"
+#include "game/app/Routes.h"
+#include "game/app/SceneNavigation.h"
 #include "game/catalogue/Lobby.h"
 #include "game/play/PlayEntry.h"
-#include "game/app/SceneNavigation.h"
+#include "game/scenes/LaunchScene.h"
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -55,11 +56,6 @@ constexpr int kListenerPriority = 1;
 constexpr char kSilenceTimerKey[] = "splash_silence";
 constexpr char kLobbyTimerKey[] = "splash_lobby";
 
-SplashScene::SceneFactory& lobbyFactory() {
-    static SplashScene::SceneFactory factory;
-    return factory;
-}
-
 // The preloads, in the order they are requested. The board background depends on the
 // player's choice and the screen profile, so it is asked for when loading starts.
 std::vector<std::string> preloadedTextures() {
@@ -88,10 +84,6 @@ RefPtr<engine::Action> turnForever(float secondsPer45Degrees) {
 }  // namespace
 
 // ---- build
-
-void SplashScene::setLobbySceneFactory(SceneFactory factory) {
-    lobbyFactory() = std::move(factory);
-}
 
 RefPtr<engine::Scene> SplashScene::createScene() {
     return wrapInScene(create());
@@ -281,7 +273,7 @@ void SplashScene::finishLoading() {
 // ---- completion
 
 void SplashScene::sheduleCallback(float) {
-    RefPtr<engine::Scene> lobby = lobbyFactory() ? lobbyFactory()() : nullptr;
+    RefPtr<engine::Scene> lobby = makeScene(routes().lobby);
     if (!lobby) lobby = LaunchScene::createScene();
     replaceSceneAtOnce(lobby);
 }

@@ -12,10 +12,8 @@
 // announcement) the steps still missing count as done. The catalogue keeps downloading behind
 // the lobby; only the waiting ends.
 //
-// The lobby is a scene of its own, made elsewhere: whoever builds it installs its factory
-// (setLobbySceneFactory). Without one, or when it yields no scene, the plain LaunchScene follows.
-
-#include <functional>
+// The lobby comes from the routes table; without a lobby there, or when it yields no scene, the
+// plain LaunchScene follows.
 
 #include "engine/base/Ref.h"
 #include "engine/event/EventListenerCustom.h"
@@ -33,9 +31,6 @@ class SplashScene : public engine::LayerColor {
     static constexpr float kSilenceSeconds = 30;
     // Announcements above this are not believed (the count comes from a downloaded catalogue).
     static constexpr int kMaxAnnouncedThumbnails = 10000;
-
-    using SceneFactory = std::function<engine::RefPtr<engine::Scene>()>;
-    static void setLobbySceneFactory(SceneFactory factory);
 
     // A plain scene holding a new splash; null when the splash art cannot be read.
     static engine::RefPtr<engine::Scene> createScene();

@@ -14,10 +14,10 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "game/app/MivoGame.h"
 #include "game/app/Render.h"
+#include "game/app/Routes.h"
+#include "game/app/SceneNavigation.h"
 #include "game/catalogue/Lobby.h"
 #include "game/play/GameHelper.h"
-#include "game/play/GameScene.h"
-#include "game/app/SceneNavigation.h"
 #include "game/ui/TouchRules.h"
 
 using engine::RefPtr;
@@ -389,7 +389,7 @@ void DifficultyDialog::playPuzzle() {
     GameHelper::sharedHelper()->init(host_.categoryId(), host_.selectedPuzzle(), gameMode_,
                                      rotationEnabled_);
     // A game scene that cannot be built leaves the selection usable for another try.
-    if (!replaceSceneAtOnce(GameScene::createScene(host_.originCode))) playStarted_ = false;
+    if (!replaceSceneAtOnce(makeScene(routes().game, host_.originCode))) playStarted_ = false;
 }
 
 bool DifficultyDialog::isReady() const {

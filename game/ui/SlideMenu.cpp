@@ -11,8 +11,10 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Layer.h"
 #include "game/app/MivoGame.h"
-#include "game/bridge/HostCalls.h"
+#include "game/app/RunningScene.h"
 #include "game/app/SceneNavigation.h"
+#include "game/bridge/HostCalls.h"
+#include "game/ui/TouchRules.h"
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -59,27 +61,8 @@ constexpr ItemSpec kItems[] = {
     {SlideMenu::kTagSettings, "ico_settings.png", "settings", 24},
 };
 
-SlideMenu::SceneFactory& lobbyFactory() {
-    static SlideMenu::SceneFactory factory;
-    return factory;
-}
-SlideMenu::SceneFactory& storeFactory() {
-    static SlideMenu::SceneFactory factory;
-    return factory;
-}
-SlideMenu::SceneFactory& settingsFactory() {
-    static SlideMenu::SceneFactory factory;
-    return factory;
-}
-
 engine::EventDispatcher& dispatcher() {
     return engine::Director::getInstance().getEventDispatcher();
-}
-
-bool containsTouch(const engine::Node* node, const engine::Touch* touch) {
-    const engine::Size& size = node->getContentSize();
-    return engine::Rect{0, 0, size.width, size.height}.containsPoint(
-        node->convertTouchToNodeSpace(touch));
 }
 
 uint8_t dimFor(float opacity) {
@@ -91,16 +74,6 @@ uint8_t dimFor(float opacity) {
 SlideMenuLayout SlideMenuLayout::forProfile(PLATFORM profile) {
     if (profile == PLATFORM_4_3) return {70, 80};
     return {80, 100};
-}
-
-void SlideMenu::setLobbySceneFactory(SceneFactory factory) {
-    lobbyFactory() = std::move(factory);
-}
-void SlideMenu::setStoreSceneFactory(SceneFactory factory) {
-    storeFactory() = std::move(factory);
-}
-void SlideMenu::setSettingsSceneFactory(SceneFactory factory) {
-    settingsFactory() = std::move(factory);
 }
 
 // ---- building
@@ -127,7 +100,7 @@ bool SlideMenu::init(bool dragEnabled) {
 
 bool SlideMenu::build() {
     const float h = visibleHeight_;
-    const float b = layout_.rowPitch;
+    const float pitch = layout_.rowPitch;
     const float band = layout_.headerBand;
 
     RefPtr<engine::LayerColor> dim = engine::LayerColor::create({0, 0, 0, 0}, kPanelClosedX, h);
@@ -157,14 +130,14 @@ bool SlideMenu::build() {
     if (!addRow(headerRow_, header_, kTagHeader, "menu.png", "close_menu", kHeaderFontSize, band))
         return false;
 
-    float y = h - band - b;
-    for (size_t i = 0; i < std::size(kItems); ++i, y -= b) {
+    float y = h - band - pitch;
+    for (size_t i = 0; i < std::size(kItems); ++i, y -= pitch) {
         const ItemSpec& item = kItems[i];
         RefPtr<engine::Layer> row = engine::Layer::create();
         RefPtr<engine::LayerColor> line =
             engine::LayerColor::create({kSeparatorColor, 255}, kPanelWidth, kSeparatorHeight);
         if (!row || !line) return false;
-        row->setContentSize({kPanelWidth, b});
+        row->setContentSize({kPanelWidth, pitch});
         row->setPosition(0, y);
         row->setTag(item.tag);
         panel_->addChild(row);
@@ -174,7 +147,7 @@ bool SlideMenu::build() {
         Row& entry = rows_[i];
         entry.node = row.get();
         entry.separator = line.get();
-        if (!addRow(entry, row.get(), item.tag, item.icon, item.key, item.fontSize, b))
+        if (!addRow(entry, row.get(), item.tag, item.icon, item.key, item.fontSize, pitch))
             return false;
     }
     return true;
@@ -299,7 +272,7 @@ bool SlideMenu::onSlideMenuTouchBegan(engine::Touch* touch) {
     // One finger drives the panel; a second one would mix its movement into the same offset.
     if (dragTouchId_) return false;
     const float x = panel_->convertTouchToNodeSpace(touch).x;
-    const bool accepted = (enabled_ && containsTouch(panel_, touch)) ||
+    const bool accepted = (enabled_ && isTouchInside(*touch, *panel_)) ||
                           (visible_ && x > -kPanelOpenX) || (!visible_ && x > -kEdgeGrab);
     if (!accepted) return false;
     dragTouchId_ = touch->getId();
@@ -374,7 +347,7 @@ void SlideMenu::onSlideMenuTouchCancelled() {
 // ---- taps
 
 bool SlideMenu::onTouchSlideMenuItemBegan(engine::Node* element, engine::Touch* touch) {
-    if (!enabled_ || !containsTouch(element, touch)) return false;
+    if (!enabled_ || !isTouchInside(*touch, *element)) return false;
     pressedItemTag_ = element->getTag();
     setPressedColours(pressedItemTag_, true);
     return true;
@@ -394,7 +367,7 @@ void SlideMenu::onTouchSlideMenuItems(engine::Node* element, engine::Touch* touc
     const int tag = element->getTag();
     if (pressedItemTag_ == tag) pressedItemTag_ = engine::Node::kInvalidTag;
     setPressedColours(tag, false);
-    if (!containsTouch(element, touch)) return;
+    if (!isTouchInside(*touch, *element)) return;
 
     MivoGame* game = MivoGame::sharedGame();
     switch (tag) {
@@ -406,15 +379,15 @@ void SlideMenu::onTouchSlideMenuItems(engine::Node* element, engine::Touch* touc
             return;
         case kTagHome:
             hideSlideMenu(false);
-            openScene(lobbyFactory(), SCENE_TAG_LOBBY, true);
+            openScene(&Routes::lobby, SCENE_TAG_LOBBY, true);
             return;
         case kTagStore:
             hideSlideMenu(false);
-            openScene(storeFactory(), SCENE_TAG_STORE, false);
+            openScene(&Routes::store, SCENE_TAG_STORE, false);
             return;
         case kTagSettings:
             hideSlideMenu(true);
-            openScene(settingsFactory(), SCENE_TAG_SETTINGS, false);
+            openScene(&Routes::settings, SCENE_TAG_SETTINGS, false);
             return;
         default:
             break;
@@ -446,20 +419,15 @@ void SlideMenu::onTouchSlideMenuItems(engine::Node* element, engine::Touch* touc
     }
 }
 
-int SlideMenu::runningSceneTag() {
-    const engine::Scene* running = engine::Director::getInstance().getRunningScene();
-    return running ? running->getTag() : engine::Node::kInvalidTag;
-}
-
 // The lobby replaces the running scene from the left, after asking the host for an
 // advertisement; the store and the settings are pushed from the right. Nothing happens when the
 // scene is already running.
-void SlideMenu::openScene(const SceneFactory& factory, int sceneTag, bool backToLobby) {
+void SlideMenu::openScene(RouteEntry entry, int sceneTag, bool backToLobby) {
     if (runningSceneTag() == sceneTag) return;
     // A second tap while the first change waits would change the scene twice.
     if (getActionByTag(kSceneChangeActionTag)) return;
-    auto changeScene = [&factory, backToLobby] {
-        RefPtr<engine::Scene> scene = factory ? factory() : nullptr;
+    auto changeScene = [entry, backToLobby] {
+        RefPtr<engine::Scene> scene = makeScene(routes().*entry);
         if (!scene) return;
         if (backToLobby) {
             PCShowFullscreenAd();

@@ -4,8 +4,8 @@
 // beyond the right edge of the screen, with a dim layer behind it. It slides in from the menu
 // button of the top bar or a drag from the right edge; it slides out from its header, a tap on
 // the dimmed area, a drag back or the back key. Its rows lead to the lobby, the store and the
-// settings (through installable factories, as those scenes are built elsewhere) and to the
-// host's achievements, sharing, other apps and rating pages.
+// settings (through the routes table) and to the host's achievements, sharing, other apps and
+// rating pages.
 //
 // A scene adds the menu above its top bar (at the z-order its layout says), answers MenuScene's
 // isSlideMenuOpen() with isVisible() and disables the menu while one of its own dialogs is open.
@@ -22,11 +22,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/Platform.h"
+#include "game/app/Routes.h"
 
 // Sizes that change with the screen profile: rows and header band are shorter on the 4:3 screen.
 struct SlideMenuLayout {
-    float rowPitch;    // b
-    float headerBand;  // 2c
+    float rowPitch;    // height of a row, separator included
+    float headerBand;  // height of the panel's header
     static SlideMenuLayout forProfile(PLATFORM profile);
 };
 
@@ -62,13 +63,6 @@ class SlideMenu : public engine::LayerColor {
     static constexpr engine::Color3B kHeaderColor{46, 56, 71};
     static constexpr engine::Color3B kSeparatorColor{27, 34, 43};
     static constexpr engine::Color3B kPressedColor{255, 174, 0};
-
-    // The scenes the rows lead to. Without a factory (or when it gives null) the row only closes
-    // the menu.
-    using SceneFactory = std::function<engine::RefPtr<engine::Scene>()>;
-    static void setLobbySceneFactory(SceneFactory factory);
-    static void setStoreSceneFactory(SceneFactory factory);
-    static void setSettingsSceneFactory(SceneFactory factory);
 
     // A full-screen menu for the current visible size and screen profile; null when its art or
     // font is missing. Every scene creates it with dragging enabled.
@@ -126,8 +120,10 @@ class SlideMenu : public engine::LayerColor {
     void slidePanel(float x, uint8_t dimOpacity, float seconds);
     void setVisibleAfter(bool visible, float delay);
     void setPressedColours(int tag, bool pressed);
-    void openScene(const SceneFactory& factory, int sceneTag, bool backToLobby);
-    static int runningSceneTag();
+    // `entry` picks the row's destination from the routes table when the change happens; an
+    // empty entry (or a null scene) only closes the menu.
+    using RouteEntry = Routes::SceneMaker Routes::*;
+    void openScene(RouteEntry entry, int sceneTag, bool backToLobby);
 
     Row rows_[9];
     Row headerRow_;

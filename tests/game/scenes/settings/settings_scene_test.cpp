@@ -18,10 +18,11 @@
 #include "engine/scene/Label.h"
 #include "game/app/MivoGame.h"
 #include "game/app/Platform.h"
-#include "game/play/PlayEntry.h"
-#include "game/ui/MenuScene.h"
+#include "game/app/Routes.h"
 #include "game/app/SceneNavigation.h"
+#include "game/play/PlayEntry.h"
 #include "game/scenes/SettingScene.h"
+#include "game/ui/MenuScene.h"
 #include "tests/support/GameTestEnvironment.h"
 #include "tests/support/RecordedSounds.h"
 
@@ -48,7 +49,6 @@ class SettingsSceneTest : public ::testing::Test {
   protected:
     SettingsSceneTest() : env(std::make_unique<GameTestEnvironment>()) {}
     ~SettingsSceneTest() override {
-        SettingScene::setLobbySceneFactory(nullptr);
         runtime.reset();
         env.reset();
     }
@@ -308,10 +308,12 @@ TEST_F(SettingsSceneTest, ChoosingTheSameLanguageLeavesTheDialogOpen) {
     SettingScene* scene = open();
     ASSERT_TRUE(scene);
     int lobbies = 0;
-    SettingScene::setLobbySceneFactory([&lobbies] {
+    Routes table;
+    table.lobby = [&lobbies] {
         ++lobbies;
         return BaseScene::createScene();
-    });
+    };
+    installRoutes(std::move(table));
     openDialog(scene);
     // Inside the box but on no row, then on the chosen language itself.
     runtime->tap(worldOf(scene->getDialog().getBox(), {30, 100}));
@@ -328,10 +330,12 @@ TEST_F(SettingsSceneTest, ChoosingRussianSwitchesTextsAndFontAndRestartsAtTheLob
     SettingScene* scene = open();
     ASSERT_TRUE(scene);
     RefPtr<engine::Scene> lobby;
-    SettingScene::setLobbySceneFactory([&lobby] {
+    Routes table;
+    table.lobby = [&lobby] {
         lobby = BaseScene::createScene();
         return lobby;
-    });
+    };
+    installRoutes(std::move(table));
     MivoGame* game = MivoGame::sharedGame();
     game->setSceneTransitionEnabled(true);
     openDialog(scene);

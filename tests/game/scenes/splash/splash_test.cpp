@@ -23,6 +23,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/MivoGame.h"
+#include "game/app/Routes.h"
 #include "game/catalogue/ContentServer.h"
 #include "game/catalogue/Lobby.h"
 #include "tests/support/GameTestEnvironment.h"
@@ -52,14 +53,9 @@ class SplashTest : public ::testing::Test {
         // Every test starts from a process that has loaded nothing yet.
         engine::SpriteFrameCache::shared().removeSpriteFrames();
         engine::TextureCache::shared().removeAllTextures();
-        SplashScene::setLobbySceneFactory([this]() -> engine::RefPtr<engine::Scene> {
-            auto scene = engine::Scene::create();
-            lobby_ = scene.get();
-            return scene;
-        });
+        installRoutes(withTestLobby({}));
     }
     ~SplashTest() override {
-        SplashScene::setLobbySceneFactory({});
         engine::HttpClient::shared().cancelAll();
         engine::TaskQueue::main().drain();
     }
@@ -116,6 +112,16 @@ class SplashTest : public ::testing::Test {
             if (each) each();
         }
         return true;
+    }
+
+    // `table` with a plain scene standing in for the lobby.
+    Routes withTestLobby(Routes table) {
+        table.lobby = [this]() -> engine::RefPtr<engine::Scene> {
+            auto scene = engine::Scene::create();
+            lobby_ = scene.get();
+            return scene;
+        };
+        return table;
     }
 
     GameTestEnvironment env;
@@ -373,6 +379,9 @@ TEST_F(SplashTest, LaunchRunsTheSplashFirst) {
     useCachedCatalogue();
     AppDelegate app;
     ASSERT_TRUE(runtime.launch(app));
+    // The launch installed the game's own table; only its lobby is the test's.
+    EXPECT_TRUE(routes().settings && routes().download && routes().game);
+    installRoutes(withTestLobby(routes()));
     runtime.step();
     engine::Scene* first = runtime.director().getRunningScene();
     ASSERT_NE(first, nullptr);

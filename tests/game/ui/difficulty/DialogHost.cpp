@@ -7,9 +7,10 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/Director.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "game/app/Routes.h"
+#include "game/app/SceneNavigation.h"
 #include "game/play/GameHelper.h"
 #include "game/play/PlayEntry.h"
-#include "game/app/SceneNavigation.h"
 #include "tests/support/RecordedSounds.h"
 
 using engine::RefPtr;
@@ -38,6 +39,8 @@ bool DialogHostScene::build() {
 DifficultyDialogTest::DifficultyDialogTest() {
     env = std::make_unique<GameTestEnvironment>();
     runtime = std::make_unique<engine::HeadlessRuntime>(engine::Size{kW, kH});
+    // Play leads to the game scene of the game's own table.
+    installRoutes(gameRoutes());
     EXPECT_TRUE(play::registerGameSheets());
     runHost();
 }

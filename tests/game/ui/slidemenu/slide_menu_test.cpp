@@ -16,9 +16,10 @@
 #include "engine/platform/HeadlessRuntime.h"
 #include "engine/platform/TransitionScene.h"
 #include "game/app/MivoGame.h"
+#include "game/app/Routes.h"
+#include "game/app/SceneNavigation.h"
 #include "game/play/PlayEntry.h"
 #include "game/ui/MenuScene.h"
-#include "game/app/SceneNavigation.h"
 #include "game/ui/SlideMenu.h"
 #include "tests/support/GameTestEnvironment.h"
 #include "tests/support/RecordedSounds.h"
@@ -58,9 +59,6 @@ class SlideMenuTest : public ::testing::Test {
   protected:
     SlideMenuTest() : env(std::make_unique<GameTestEnvironment>()) {}
     ~SlideMenuTest() override {
-        SlideMenu::setLobbySceneFactory(nullptr);
-        SlideMenu::setStoreSceneFactory(nullptr);
-        SlideMenu::setSettingsSceneFactory(nullptr);
         runtime.reset();
         env.reset();
     }
@@ -349,15 +347,17 @@ TEST_F(SlideMenuTest, SceneRowsLeadToTheirScenesUnlessAlreadyThere) {
                 start(960, PLATFORM_3_2, alreadyThere ? std::optional<int>(c.sceneTag) : 5);
             int made = 0;
             RefPtr<engine::Scene> target;
-            SlideMenu::SceneFactory factory = [&] {
+            Routes::SceneMaker maker = [&] {
                 ++made;
                 target = MenuHostScene::createScene(c.sceneTag, nullptr);
                 return target;
             };
-            SlideMenu::setLobbySceneFactory(c.row == SlideMenu::kTagHome ? factory : nullptr);
-            SlideMenu::setStoreSceneFactory(c.row == SlideMenu::kTagStore ? factory : nullptr);
-            SlideMenu::setSettingsSceneFactory(c.row == SlideMenu::kTagSettings ? factory
-                                                                                : nullptr);
+            // Only the row's own destination: a row that opened another entry would make none.
+            Routes table;
+            (c.row == SlideMenu::kTagHome    ? table.lobby
+             : c.row == SlideMenu::kTagStore ? table.store
+                                             : table.settings) = maker;
+            installRoutes(std::move(table));
             openMenu(scene->menu);
             runtime->tap(centreOf(scene->menu->getItemRow(c.row)));
             EXPECT_EQ(takeSounds(), c.soundsAtTap);
@@ -396,10 +396,12 @@ TEST_F(SlideMenuTest, SceneRowsLeadToTheirScenesUnlessAlreadyThere) {
 TEST_F(SlideMenuTest, TappingHomeTwiceChangesTheSceneOnce) {
     MenuHostScene* scene = start(960, PLATFORM_3_2, 5);
     int made = 0;
-    SlideMenu::setLobbySceneFactory([&made] {
+    Routes table;
+    table.lobby = [&made] {
         ++made;
         return MenuHostScene::createScene(SCENE_TAG_LOBBY, nullptr);
-    });
+    };
+    installRoutes(std::move(table));
     openMenu(scene->menu);
     const Vec2 home = centreOf(scene->menu->getItemRow(SlideMenu::kTagHome));
     runtime->tap(home);
