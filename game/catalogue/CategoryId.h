@@ -10,3 +10,13 @@ inline constexpr std::size_t kMaxCategoryIdLength = 64;
 
 // 1 to 64 characters, each an ASCII letter, digit, "_" or "-".
 bool isValidCategoryId(std::string_view id);
+
+// The categories whose ids the game knows itself, the same in every catalogue.
+namespace category {
+// The two that the package ships, the start of every player's collection.
+inline constexpr char kFreePack[] = "free_pack";
+inline constexpr char kSocialPack[] = "social_pack";
+inline constexpr char kPremiumPack[] = "premium_pack";
+inline constexpr char kPuzzleOfTheWeek[] = "puzzle_of_the_week";
+inline constexpr char kCreateYourOwn[] = "create_your_own";
+}  // namespace category

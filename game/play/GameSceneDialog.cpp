@@ -118,8 +118,8 @@ void GameScene::buildChangeBgDialog() {
         node->setPosition(at);
         dialogBox_->addChild(node);
     };
-    if (RefPtr<engine::Label> title = play::menuLabel(play::localizedFormat("change_bg", " "),
-                                                      kChangeBg.titleSize, {0, 0, 0}))
+    if (RefPtr<engine::Label> title =
+            gameLabel(localizedFormat("change_bg", {" "}), kChangeBg.titleSize, {0, 0, 0}))
         onBox(title, {w / 2, kChangeBg.titleY});
 
     bgCarouselArea_ = engine::Node::create();
@@ -141,7 +141,7 @@ void GameScene::buildChangeBgDialog() {
     bgSelect_ = engine::Sprite::createWithSpriteFrameName("button3.png");
     if (bgSelect_) {
         onBox(bgSelect_, {w / 2, kChangeBg.selectY});
-        bgSelectLabel_ = play::menuLabel("", kChangeBg.selectTextSize, {255, 255, 255});
+        bgSelectLabel_ = gameLabel("", kChangeBg.selectTextSize, {255, 255, 255});
         if (bgSelectLabel_) {
             bgSelectLabel_->setAnchorPoint({0.5f, 0.5f});
             bgSelectLabel_->setPosition(bgSelect_->getContentSize().width / 2,
@@ -152,8 +152,8 @@ void GameScene::buildChangeBgDialog() {
     bgCancel_ = engine::Sprite::createWithSpriteFrameName("button2.png");
     if (bgCancel_) {
         onBox(bgCancel_, {w / 2, kChangeBg.cancelY});
-        if (RefPtr<engine::Label> text = play::menuLabel(
-                game->getLocalizedString("cancel"), kChangeBg.cancelTextSize, {255, 255, 255})) {
+        if (RefPtr<engine::Label> text = gameLabel(game->getLocalizedString("cancel"),
+                                                   kChangeBg.cancelTextSize, {255, 255, 255})) {
             text->setAnchorPoint({0.5f, 0.5f});
             text->setPosition(bgCancel_->getContentSize().width / 2,
                               bgCancel_->getContentSize().height / 2);

@@ -12,12 +12,14 @@
 #include "engine/platform/TransitionSlideIn.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/GameText.h"
 #include "game/app/MivoGame.h"
 #include "game/app/SceneNavigation.h"
 #include "game/bridge/HostAnswers.h"
 #include "game/bridge/HostCalls.h"
 #include "game/catalogue/CategoryId.h"
 #include "game/catalogue/Lobby.h"
+#include "game/ui/ProgressBar.h"
 #include "game/ui/TopBar.h"
 
 using engine::Color3B;
@@ -91,32 +93,20 @@ bool DownloadingScene::populateHeader() {
 
 bool DownloadingScene::populateProgress() {
     const float centreX = visibleSize_.width / 2;
-    auto text =
-        engine::Label::createWithTTF(game_->getLocalizedString("downloading"), game_->getFont(),
-                                     kLayout.fontSize, {}, engine::TextHAlignment::Center);
+    auto text = gameLabel(game_->getLocalizedString("downloading"), kLayout.fontSize, kTextColour,
+                          {0.5f, 0.5f});
     auto barBackground = engine::Sprite::createWithSpriteFrameName(kBarFrame);
     auto barSprite = engine::Sprite::createWithSpriteFrameName(kBarFrame);
     if (!text || !barBackground || !barSprite) return false;
-    progressBar_ = engine::ProgressTimer::create(barSprite);
-    if (!progressBar_) return false;
 
-    text->setColor(kTextColour);
     text->setPosition(centreX, visibleSize_.height - kLayout.textBelowTop);
     addChild(text);
 
     const Vec2 barPosition(centreX, visibleSize_.height - kLayout.barBelowTop);
     barBackground->setColor(kBarBackgroundTint);
-    barBackground->setPosition(barPosition);
-    addChild(barBackground);
-
     barSprite->setColor(kBarColour);
-    progressBar_->setType(engine::ProgressTimer::Type::Bar);
-    progressBar_->setMidpoint({0, 0});
-    progressBar_->setBarChangeRate({1, 0});
-    progressBar_->setPercentage(0);
-    progressBar_->setPosition(barPosition);
-    addChild(progressBar_);
-    return true;
+    progressBar_ = addProgressBar(*this, barBackground, barSprite, barPosition);
+    return progressBar_ != nullptr;
 }
 
 // ---- show and hide

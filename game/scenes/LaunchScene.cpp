@@ -3,6 +3,7 @@
 #include "engine/platform/Director.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/LayerColor.h"
+#include "game/catalogue/CategoryId.h"
 #include "game/catalogue/Lobby.h"
 #include "game/play/PlayEntry.h"
 
@@ -35,6 +36,6 @@ void LaunchScene::onEnterTransitionDidFinish() {
 
 void LaunchScene::openFirstPuzzle() {
     if (auto puzzle =
-            play::createPuzzleScene("free_pack", 1, kQuickPlayPieces, false, kOriginLobby))
+            play::createPuzzleScene(category::kFreePack, 1, kQuickPlayPieces, false, kOriginLobby))
         engine::Director::getInstance().replaceScene(puzzle);
 }

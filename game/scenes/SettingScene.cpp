@@ -9,6 +9,7 @@
 #include "engine/event/EventListenerTouch.h"
 #include "engine/platform/Director.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "game/app/GameText.h"
 #include "game/app/MivoGame.h"
 #include "game/app/Platform.h"
 #include "game/app/Routes.h"
@@ -58,10 +59,9 @@ constexpr char kRadioDeselected[] = "radio_deselect.png";
 // Animated slider moves take one second per 25 percent travelled, in whole seconds.
 constexpr int kPercentPerSecond = 25;
 
-std::string breakAtMark(std::string text) {
-    const std::size_t mark = text.find("%s");
-    if (mark != std::string::npos) text.replace(mark, 2, "\n");
-    return text;
+std::string shownText(const std::string& key, bool breakAtMark) {
+    return breakAtMark ? localizedFormat(key, {"\n"})
+                       : MivoGame::sharedGame()->getLocalizedString(key);
 }
 
 void setRadio(engine::Node* row, bool selected) {
@@ -101,13 +101,10 @@ bool SettingScene::build() {
 
 engine::Label* SettingScene::addLabel(engine::Node* parent, const LocalizedLabel& text,
                                       const Vec2& position, const engine::Color3B& color) {
-    std::string shown = game_->getLocalizedString(text.key);
-    if (text.breakAtMark) shown = breakAtMark(shown);
-    RefPtr<engine::Label> label = engine::Label::createWithTTF(
-        shown, game_->getFont(), text.fontSize, {},
-        text.breakAtMark ? engine::TextHAlignment::Center : engine::TextHAlignment::Left);
+    RefPtr<engine::Label> label =
+        gameLabel(shownText(text.key, text.breakAtMark), text.fontSize, color, {0.5f, 0.5f},
+                  text.breakAtMark ? engine::TextHAlignment::Center : engine::TextHAlignment::Left);
     if (!label) return nullptr;
-    label->setColor(color);
     label->setPosition(position);
     parent->addChild(label);
     localized_.push_back({label.get(), text.key, text.fontSize, text.breakAtMark});
@@ -137,12 +134,10 @@ bool SettingScene::buildButtons() {
     const auto makeButton = [this](float y, engine::Sprite*& button, engine::Label*& text) {
         RefPtr<engine::Sprite> sprite = engine::Sprite::createWithSpriteFrameName(kButtonFrame);
         RefPtr<engine::Label> label =
-            engine::Label::createWithTTF("", game_->getFont(), kButtonTextSize);
+            gameLabel("", kButtonTextSize, kBlack, kTextAnchor, engine::TextHAlignment::Left);
         if (!sprite || !label) return false;
         sprite->setPosition({kButtonX, y});
         addChild(sprite);
-        label->setColor(kBlack);
-        label->setAnchorPoint(kTextAnchor);
         label->setPosition({kButtonX, y});
         addChild(label);
         button = sprite.get();
@@ -211,13 +206,11 @@ bool SettingScene::populateLanguageSelectDialog() {
         const bool chosen = game_->isLocalLanguage(i);
         RefPtr<engine::Sprite> radio =
             engine::Sprite::createWithSpriteFrameName(chosen ? kRadioSelected : kRadioDeselected);
-        RefPtr<engine::Label> name =
-            engine::Label::createWithTTF(game_->getLanguage(i), game_->getFont(), kRowNameSize);
+        RefPtr<engine::Label> name = gameLabel(game_->getLanguage(i), kRowNameSize, kBlack,
+                                               kLeftTextAnchor, engine::TextHAlignment::Left);
         if (!radio || !name) return false;
         radio->setPosition(kRadioPosition);
         row->addChild(radio, 0, kRadioTag);
-        name->setColor(kBlack);
-        name->setAnchorPoint(kLeftTextAnchor);
         name->setPosition(kRowNamePosition);
         row->addChild(name);
         if (chosen) selectedRow_ = i;
@@ -331,8 +324,7 @@ void SettingScene::showNotificationsState(bool enabled) {
 void SettingScene::refreshTexts() {
     for (const LocalizedLabel& text : localized_) {
         text.label->setTTF(game_->getFont(), text.fontSize);
-        const std::string shown = game_->getLocalizedString(text.key);
-        text.label->setString(text.breakAtMark ? breakAtMark(shown) : shown);
+        text.label->setString(shownText(text.key, text.breakAtMark));
     }
     notificationsText_->setTTF(game_->getFont(), kButtonTextSize);
     languageText_->setTTF(game_->getFont(), kButtonTextSize);

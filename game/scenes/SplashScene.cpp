@@ -19,6 +19,7 @@
 #include "game/catalogue/Lobby.h"
 #include "game/play/PlayEntry.h"
 #include "game/scenes/LaunchScene.h"
+#include "game/ui/ProgressBar.h"
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -120,8 +121,6 @@ bool SplashScene::populateArt() {
     auto barBackground = engine::Sprite::createWithSpriteFrameName(kBarBackgroundFrame);
     auto barSprite = engine::Sprite::createWithSpriteFrameName(kBarFrame);
     if (!logo || !brain || !bigGear || !smallGear || !barBackground || !barSprite) return false;
-    progressBar_ = engine::ProgressTimer::create(barSprite);
-    if (!progressBar_) return false;
 
     const Vec2 logoPosition(visible.width / 2, visible.height / 2);
     logo->setPosition(logoPosition);
@@ -142,16 +141,8 @@ bool SplashScene::populateArt() {
     }
 
     const Vec2 barPosition(kLayout.barX, logoPosition.y - kLayout.barBelowLogo);
-    barBackground->setPosition(barPosition);
-    addChild(barBackground);
-
-    progressBar_->setType(engine::ProgressTimer::Type::Bar);
-    progressBar_->setMidpoint({0, 0});
-    progressBar_->setBarChangeRate({1, 0});
-    progressBar_->setPercentage(0);
-    progressBar_->setPosition(barPosition);
-    addChild(progressBar_);
-    return true;
+    progressBar_ = addProgressBar(*this, barBackground, barSprite, barPosition);
+    return progressBar_ != nullptr;
 }
 
 void SplashScene::listenForCatalogue() {

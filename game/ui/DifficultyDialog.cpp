@@ -12,6 +12,7 @@
 #include "engine/event/EventListenerTouch.h"
 #include "engine/platform/Director.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "game/app/GameText.h"
 #include "game/app/MivoGame.h"
 #include "game/app/Render.h"
 #include "game/app/Routes.h"
@@ -83,27 +84,6 @@ int DifficultyDialog::yellowStarCount(int gameMode, bool rotationEnabled) {
     return 1;
 }
 
-std::string DifficultyDialog::formatLocalized(const std::string& format,
-                                              std::initializer_list<std::string> args) {
-    std::string out;
-    out.reserve(format.size());
-    auto next = args.begin();
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        const char c = format[i];
-        const char mark = i + 1 < format.size() ? format[i + 1] : '\0';
-        if (c == '%' && mark == '%') {
-            out += '%';
-            ++i;
-        } else if (c == '%' && (mark == 'd' || mark == 's')) {
-            if (next != args.end()) out += *next++;
-            ++i;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 // ---- build
 
 bool DifficultyDialog::populateDialogs(engine::Node* scene, const engine::Size& visibleSize,
@@ -136,11 +116,8 @@ engine::Sprite* DifficultyDialog::addFrame(const char* frame, Vec2 position, int
 engine::Label* DifficultyDialog::addLabel(engine::Node* parent, const std::string& text, float size,
                                           engine::Color3B colour, Vec2 anchor, Vec2 position,
                                           int dialog, engine::TextHAlignment alignment) {
-    RefPtr<engine::Label> label =
-        engine::Label::createWithTTF(text, MivoGame::sharedGame()->getFont(), size, {}, alignment);
+    RefPtr<engine::Label> label = gameLabel(text, size, colour, anchor, alignment);
     if (!label) return nullptr;
-    label->setColor(colour);
-    label->setAnchorPoint(anchor);
     label->setPosition(position);
     if (parent)
         parent->addChild(label);
@@ -351,8 +328,7 @@ void DifficultyDialog::setRotation(bool enabled) {
 
 void DifficultyDialog::setPopupPieces() {
     popupLabel_->setString(
-        formatLocalized(MivoGame::sharedGame()->getLocalizedString("count_pieces"),
-                        {std::to_string(gameMode_ * gameMode_)}));
+        localizedFormat("count_pieces", {std::to_string(gameMode_ * gameMode_)}));
 }
 
 // ---- touches

@@ -11,7 +11,6 @@
 // back to the scene named by the host's origin code when the game is left.
 
 #include <functional>
-#include <initializer_list>
 #include <string>
 
 #include "engine/base/Math.h"
@@ -50,11 +49,6 @@ class DifficultyDialog {
     static SliderStep sliderStepFor(float percent);
     // Yellow stars shown for a mode: harder with more pieces and with rotation.
     static int yellowStarCount(int gameMode, bool rotationEnabled);
-    // Fills the %d / %s marks of a localized text, in order, with `args` ("%%" is a percent
-    // sign). Translations are outside input: a mark without an argument comes out empty and
-    // any other use of '%' is kept as written, so a bad translation cannot break the text.
-    static std::string formatLocalized(const std::string& format,
-                                       std::initializer_list<std::string> args);
 
     DifficultyDialog() = default;
     DifficultyDialog(const DifficultyDialog&) = delete;

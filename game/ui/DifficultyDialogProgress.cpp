@@ -1,6 +1,7 @@
 // The progress dialog (a saved game: resume or start again) and the warning asked before a new
 // game drops the saved one.
 
+#include "game/app/GameText.h"
 #include "game/app/MivoGame.h"
 #include "game/play/GameHelper.h"
 #include "game/ui/DifficultyDialog.h"
@@ -55,10 +56,9 @@ bool DifficultyDialog::populateProgressDialog() {
     pieces_ = addLabel(nullptr, "64", l.piecesSize, kBlack, kLeftTextAnchor, {l.piecesX, l.rowY},
                        DIALOG_PROGRESS, engine::TextHAlignment::Left);
     rotationIcon_ = addFrame("piece_rotation.png", l.rotationIconPosition, DIALOG_PROGRESS);
-    rotationCaption_ =
-        addLabel(nullptr, formatLocalized(game->getLocalizedString("piece_rotation"), {"\n"}),
-                 l.rotationCaptionSize, kBlack, kLeftTextAnchor, l.rotationCaptionPosition,
-                 DIALOG_PROGRESS, engine::TextHAlignment::Left);
+    rotationCaption_ = addLabel(
+        nullptr, localizedFormat("piece_rotation", {"\n"}), l.rotationCaptionSize, kBlack,
+        kLeftTextAnchor, l.rotationCaptionPosition, DIALOG_PROGRESS, engine::TextHAlignment::Left);
     resumeButton_ = addFrame("button3.png", {w / 2, l.resumeY}, DIALOG_PROGRESS);
     newGameButton_ = addFrame("button2.png", {w / 2, l.newGameY}, DIALOG_PROGRESS);
     if (!percentage_ || !pieceIcon_ || !pieces_ || !rotationIcon_ || !rotationCaption_ ||
@@ -80,9 +80,9 @@ bool DifficultyDialog::populateWarningDialog() {
     engine::Label* title =
         addLabel(nullptr, game->getLocalizedString("warning"), l.titleSize, kBlack, kTextAnchor,
                  {w / 2, l.titleY}, DIALOG_WARNING, kCentre);
-    engine::Label* text = addLabel(
-        nullptr, formatLocalized(game->getLocalizedString("warning_text"), {"\n", "\n", "\n"}),
-        l.textSize, kBlack, kTextAnchor, {w / 2, l.textY}, DIALOG_WARNING, kCentre);
+    engine::Label* text =
+        addLabel(nullptr, localizedFormat("warning_text", {"\n", "\n", "\n"}), l.textSize, kBlack,
+                 kTextAnchor, {w / 2, l.textY}, DIALOG_WARNING, kCentre);
     continueButton_ = addFrame("button3.png", {w / 2, l.continueY}, DIALOG_WARNING);
     goBackButton_ = addFrame("button2.png", {w / 2, l.goBackY}, DIALOG_WARNING);
     if (!title || !text || !continueButton_ || !goBackButton_) return false;

@@ -5,9 +5,9 @@
 #include "engine/platform/Director.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/MivoGame.h"
+#include "game/app/SceneNavigation.h"
 #include "game/catalogue/Lobby.h"
 #include "game/ui/ButtonTouch.h"
-#include "game/app/SceneNavigation.h"
 
 using engine::RefPtr;
 
@@ -24,10 +24,9 @@ engine::EventDispatcher& dispatcher() {
 
 // ---- building
 
-MenuScene::MenuScene() : alive_(std::make_shared<bool>(true)) {}
+MenuScene::MenuScene() = default;
 
 MenuScene::~MenuScene() {
-    *alive_ = false;
     for (const RefPtr<engine::Texture2D>& texture : loadedTextures_)
         engine::TextureCache::shared().removeTexture(texture.get());
     for (const RefPtr<engine::EventListener>& listener : visibleListeners_)
@@ -116,15 +115,14 @@ void MenuScene::callBackScene() {
 
 void MenuScene::loadTextureAsync(const std::string& file,
                                  std::function<void(engine::Texture2D*)> done) {
-    std::weak_ptr<bool> alive = alive_;
+    const engine::WeakRef<MenuScene> self(this);
     // A missing file goes to the cache as named, which answers with null like any failed load.
     const std::string path = engine::FileUtils::shared().fullPathForFilename(file);
     engine::TextureCache::shared().addImageAsync(
-        path.empty() ? file : path,
-        [this, alive, done = std::move(done)](engine::Texture2D* texture) {
-            const std::shared_ptr<bool> living = alive.lock();
-            if (!living || !*living) return;
-            if (texture) loadedTextures_.emplace_back(texture);
+        path.empty() ? file : path, [self, done = std::move(done)](engine::Texture2D* texture) {
+            MenuScene* scene = self.get();
+            if (!scene) return;
+            if (texture) scene->loadedTextures_.emplace_back(texture);
             if (done) done(texture);
         });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The frame of every menu scene: a black screen-sized colour layer with the top bar, the ready
-// flag, the alive marker, the textures loaded for the scene, the back key and the overlays it
+// flag, the textures loaded for the scene, the back key and the overlays it
 // closes, and the custom-event listeners that live while the scene is on the stage.
 //
 // A scene derives from this, calls initFrame() first in its own init, then builds its content
@@ -10,7 +10,7 @@
 //   becoming visible (onEnter):  top bar entrance; onBecameVisible() registers listeners;
 //   starting to leave:           top bar exit move;
 //   leaving the stage (onExit):  the listeners of listenWhileVisible() are removed;
-//   destroyed:                   alive marker cleared, loaded textures leave the texture cache.
+//   destroyed:                   pending loads do nothing, loaded textures leave the texture cache.
 
 #include <functional>
 #include <memory>
@@ -44,9 +44,6 @@ class MenuScene : public engine::LayerColor {
     // The back key's rule, one step per release: nothing while not ready or while the slide menu
     // is open; else the first open overlay is closed; else the scene goes back.
     void onBackKeyReleased();
-
-    // Turns false when the scene is destroyed; asynchronous completions check it first.
-    std::weak_ptr<const bool> aliveMarker() const { return alive_; }
 
   protected:
     MenuScene();
@@ -94,7 +91,6 @@ class MenuScene : public engine::LayerColor {
     engine::Size visibleSize_;
     TopBar* topBar_ = nullptr;
     bool ready_ = false;
-    std::shared_ptr<bool> alive_;
     std::vector<engine::RefPtr<engine::Texture2D>> loadedTextures_;
     std::vector<DialogOverlay*> backKeyOverlays_;
     std::vector<engine::RefPtr<engine::EventListener>> visibleListeners_;

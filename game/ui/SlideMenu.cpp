@@ -10,6 +10,7 @@
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Layer.h"
+#include "game/app/GameText.h"
 #include "game/app/MivoGame.h"
 #include "game/app/RunningScene.h"
 #include "game/app/SceneNavigation.h"
@@ -157,14 +158,12 @@ bool SlideMenu::addRow(Row& row, engine::Node* parent, int tag, const char* icon
                        float fontSize, float height) {
     MivoGame* game = MivoGame::sharedGame();
     RefPtr<engine::Sprite> sprite = engine::Sprite::createWithSpriteFrameName(icon);
-    RefPtr<engine::Label> label =
-        engine::Label::createWithTTF(game->getLocalizedString(key), game->getFont(), fontSize);
+    RefPtr<engine::Label> label = gameLabel(game->getLocalizedString(key), fontSize, kWhite,
+                                            kLabelAnchor, engine::TextHAlignment::Left);
     if (!sprite || !label) return false;
     sprite->setPosition(kIconX, height / 2);
     sprite->setTag(tag);
     parent->addChild(sprite);
-    label->setColor(kWhite);
-    label->setAnchorPoint(kLabelAnchor);
     label->setPosition(kLabelX, height / 2);
     label->setTag(tag + 1);
     parent->addChild(label);

@@ -17,6 +17,7 @@
 #include "game/play/PlayEntry.h"
 #include "game/scenes/DownloadingScene.h"
 #include "tests/game/downloads/DownloadsWorld.h"
+#include "tests/support/RealTime.h"
 
 using namespace std::chrono_literals;
 using engine::RefPtr;
@@ -66,15 +67,7 @@ class DownloadScene : public ::testing::Test {
     }
 
     // Frames on the virtual clock while HTTP answers arrive in real time.
-    bool runUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            runtime.step();
-            engine::TaskQueue::main().waitForTask(5ms);
-        }
-        return true;
-    }
+    bool runUntil(const std::function<bool()>& done) { return stepUntil(runtime, done); }
 
     // The departure has happened and its slide has finished.
     bool arrived(const Departure& d) {

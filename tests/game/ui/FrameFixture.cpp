@@ -1,5 +1,7 @@
 #include "tests/game/ui/FrameFixture.h"
 
+#include "tests/support/RealTime.h"
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -11,10 +13,10 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/MivoGame.h"
+#include "game/app/SceneNavigation.h"
 #include "game/play/PlayEntry.h"
 #include "game/ui/ContentTouch.h"
 #include "game/ui/Dialog.h"
-#include "game/app/SceneNavigation.h"
 #include "tests/support/RecordedSounds.h"
 
 using engine::RefPtr;
@@ -123,13 +125,7 @@ std::vector<std::string> FrameTest::takeSounds() {
 }
 
 bool FrameTest::waitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        runtime->step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return stepUntil(*runtime, done);
 }
 
 engine::Vec2 FrameTest::centreOf(const engine::Node* node) {

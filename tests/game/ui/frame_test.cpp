@@ -9,8 +9,8 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/MivoGame.h"
 #include "game/app/Platform.h"
-#include "game/play/PlayEntry.h"
 #include "game/app/SceneNavigation.h"
+#include "game/play/PlayEntry.h"
 #include "tests/game/ui/FrameFixture.h"
 
 using engine::RefPtr;
@@ -263,7 +263,7 @@ TEST_F(FrameTest, TexturesLoadedForASceneLeaveTheCacheWithIt) {
 TEST_F(FrameTest, ACompletionAfterTheSceneDiedDoesNothing) {
     RefPtr<TestMenuScene> scene = TestMenuScene::create();
     ASSERT_TRUE(scene);
-    std::weak_ptr<const bool> alive = scene->aliveMarker();
+    const engine::WeakRef<TestMenuScene> alive(scene);
     bool called = false;
     scene->loadTextureAsync("featured_bg.webp", [&](engine::Texture2D*) { called = true; });
     scene = nullptr;

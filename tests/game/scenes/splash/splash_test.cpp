@@ -27,6 +27,7 @@
 #include "game/catalogue/ContentServer.h"
 #include "game/catalogue/Lobby.h"
 #include "tests/support/GameTestEnvironment.h"
+#include "tests/support/RealTime.h"
 
 namespace {
 
@@ -104,14 +105,7 @@ class SplashTest : public ::testing::Test {
     // runs after every frame.
     bool stepUntil(const std::function<bool()>& done, const std::function<void()>& each = {},
                    std::chrono::seconds limit = std::chrono::seconds(30)) {
-        const auto giveUp = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            engine::TaskQueue::main().waitForTask(std::chrono::milliseconds(5));
-            runtime.step();
-            if (each) each();
-        }
-        return true;
+        return ::stepUntil(runtime, done, limit, each);
     }
 
     // `table` with a plain scene standing in for the lobby.

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/Director.h"
@@ -12,6 +11,7 @@
 #include "game/play/GameScene.h"
 #include "game/play/PlayEntry.h"
 #include "tests/game/ui/difficulty/DialogHost.h"
+#include "tests/support/RealTime.h"
 
 namespace {
 
@@ -26,12 +26,7 @@ GameScene* runningGame() {
 
 // Steps frames (the picture decodes on a worker in real time) until the game can be played.
 void waitForGame(engine::HeadlessRuntime& runtime, GameScene* game) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!game->isReady() && !game->hasLoadFailed() &&
-           std::chrono::steady_clock::now() < deadline) {
-        runtime.step();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    stepUntil(runtime, [game] { return game->isReady() || game->hasLoadFailed(); });
 }
 
 }  // namespace

@@ -37,25 +37,6 @@ TEST(SliderSteps, StarsRiseWithPiecesAndRotation) {
     }
 }
 
-TEST(LocalizedFormat, FillsMarksInOrderAndSurvivesBadTranslations) {
-    struct Case {
-        const char* format;
-        std::initializer_list<std::string> args;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"%d Pieces", {"64"}, "64 Pieces"},
-        {"Piece%sRotation", {"\n"}, "Piece\nRotation"},
-        {"%d%s", {"40", "%"}, "40%"},
-        // A translation with more marks than arguments, or a stray conversion, stays harmless.
-        {"%d of %d", {"3"}, "3 of "},
-        {"%n%x 100%% %", {}, "%n%x 100% %"},
-        {"%s%s", {"a", "b", "c"}, "ab"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(DifficultyDialog::formatLocalized(c.format, c.args), c.expected) << c.format;
-}
-
 // A release on the track at `percent` of its width.
 static Vec2 onTrack(const DifficultyDialog* dialogs, float percent) {
     const engine::Sprite* track = dialogs->getTrack();

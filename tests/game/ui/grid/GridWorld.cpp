@@ -1,5 +1,7 @@
 #include "tests/game/ui/grid/GridWorld.h"
 
+#include "tests/support/RealTime.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,11 +15,11 @@
 #include "engine/render/Image.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "game/app/SceneNavigation.h"
 #include "game/catalogue/Lobby.h"
 #include "game/catalogue/StoreIcon.h"
 #include "game/play/PlayEntry.h"
 #include "game/ui/ContentTouch.h"
-#include "game/app/SceneNavigation.h"
 #include "tests/support/RecordedSounds.h"
 
 using engine::RefPtr;
@@ -155,13 +157,7 @@ GridTestScene* GridTest::run() {
 }
 
 bool GridTest::waitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        runtime->step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return stepUntil(*runtime, done);
 }
 
 std::vector<std::string> GridTest::takeSounds() {
