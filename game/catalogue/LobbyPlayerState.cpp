@@ -1,4 +1,6 @@
-// Lobby: board backgrounds, the weekly puzzle, the create-your-own numbering and the clocks.
+// Lobby: what it keeps for the player in the settings store (the chosen board background, the
+// weekly puzzle released so far, the create-your-own numbering, the puzzle records) and the
+// clocks the weekly calendar reads.
 
 #include <algorithm>
 #include <cstdio>
