@@ -61,11 +61,9 @@ engine::Node* addDialogSwipeArea(Node* box, float y) {
     return area.get();
 }
 
-Carousel::Carousel() : alive_(std::make_shared<bool>(true)) {}
+Carousel::Carousel() = default;
 
-Carousel::~Carousel() {
-    *alive_ = false;
-}
+Carousel::~Carousel() = default;
 
 bool Carousel::build(Node* parent, std::vector<RefPtr<Node>> items, const CarouselLayout& layout) {
     if (!parent || items.size() < kMinimumItems) return false;
@@ -95,8 +93,7 @@ void Carousel::clear() {
     centre_ = 0;
     moving_ = false;
     // A pending end of slide belongs to the carousel that was.
-    *alive_ = false;
-    alive_ = std::make_shared<bool>(true);
+    requests_ = RequestToken::create();
 }
 
 Node* Carousel::getCentreItem() const {
@@ -169,13 +166,13 @@ void Carousel::slide(int direction) {
 
     // Only the end of the latest slide clears the flag.
     const unsigned generation = ++slideGeneration_;
-    std::weak_ptr<bool> alive = alive_;
     parent_->runAction(engine::Sequence::create(
-        engine::DelayTime::create(d), engine::CallFunc::create([this, alive, generation] {
-            const std::shared_ptr<bool> living = alive.lock();
-            if (!living || !*living) return;
-            if (generation == slideGeneration_) moving_ = false;
-        })));
+        engine::DelayTime::create(d),
+        engine::CallFunc::create(
+            [this, request = engine::WeakRef<RequestToken>(requests_), generation] {
+                if (request.expired()) return;
+                if (generation == slideGeneration_) moving_ = false;
+            })));
 }
 
 Carousel::Tap Carousel::tapAt(Vec2 pointInParent) {

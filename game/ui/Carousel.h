@@ -7,13 +7,13 @@
 // Carousels move only in answer to touches. The slide operations do not look at the moving flag;
 // the touch handlers (swipe(), release(), tapAt()) do.
 #include <array>
-#include <memory>
 #include <vector>
 
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Node.h"
+#include "game/ui/RequestToken.h"
 
 struct CarouselSlot {
     float x;
@@ -96,5 +96,5 @@ class Carousel {
     bool moving_ = false;
     unsigned slideGeneration_ = 0;
     // The delayed end of a slide runs on the parent; it must not reach a carousel that is gone.
-    std::shared_ptr<bool> alive_;
+    engine::RefPtr<RequestToken> requests_ = RequestToken::create();
 };

@@ -8,11 +8,9 @@
 
 using engine::RefPtr;
 
-FeaturedCarousel::FeaturedCarousel() : alive_(std::make_shared<bool>(true)) {}
+FeaturedCarousel::FeaturedCarousel() = default;
 
-FeaturedCarousel::~FeaturedCarousel() {
-    *alive_ = false;
-}
+FeaturedCarousel::~FeaturedCarousel() = default;
 
 engine::Sprite* FeaturedCarousel::createStrip(engine::Node* parent, engine::Vec2 position,
                                               int zOrder) {
@@ -29,8 +27,7 @@ engine::Sprite* FeaturedCarousel::createStrip(engine::Node* parent, engine::Vec2
 bool FeaturedCarousel::createCarouselAsync(Lobby& lobby, TextureLoader load,
                                            std::function<void()> onLoaded) {
     // Answers to an earlier request must not count towards this one.
-    *alive_ = false;
-    alive_ = std::make_shared<bool>(true);
+    requests_ = RequestToken::create();
     loaded_ = 0;
     expected_ = 0;
     if (!strip_ || !load || !lobby.getStoreDataAvailable()) return false;
@@ -39,12 +36,12 @@ bool FeaturedCarousel::createCarouselAsync(Lobby& lobby, TextureLoader load,
     lobby_ = &lobby;
     onLoaded_ = std::move(onLoaded);
     expected_ = static_cast<int>(ids.size());
-    std::weak_ptr<bool> alive = alive_;
     for (const std::string& id : ids) {
-        load(lobby.getThumbnailUrl(id, 0), [this, alive](engine::Texture2D* texture) {
-            const std::shared_ptr<bool> living = alive.lock();
-            if (living && *living) carouselTextureLoadedCallBack(texture);
-        });
+        load(
+            lobby.getThumbnailUrl(id, 0),
+            [this, request = engine::WeakRef<RequestToken>(requests_)](engine::Texture2D* texture) {
+                if (!request.expired()) carouselTextureLoadedCallBack(texture);
+            });
     }
     return true;
 }

@@ -5,7 +5,6 @@
 // The scene owns one, gives it its texture loader (MenuScene::loadTextureAsync, so the textures
 // leave the cache with the scene) and forwards the touches that concern the strip.
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
 #include "game/ui/Carousel.h"
+#include "game/ui/RequestToken.h"
 
 class Lobby;
 
@@ -66,5 +66,5 @@ class FeaturedCarousel {
     int expected_ = 0;
     int loaded_ = 0;
     bool swiping_ = false;
-    std::shared_ptr<bool> alive_;
+    engine::RefPtr<RequestToken> requests_ = RequestToken::create();
 };

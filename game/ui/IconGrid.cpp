@@ -46,11 +46,9 @@ constexpr FlingMetrics kFling;
 
 }  // namespace
 
-IconGrid::IconGrid() : alive_(std::make_shared<bool>(true)) {}
+IconGrid::IconGrid() = default;
 
-IconGrid::~IconGrid() {
-    *alive_ = false;
-}
+IconGrid::~IconGrid() = default;
 
 bool IconGrid::build(engine::Node* scene, const IconGridLayout& layout, std::size_t count,
                      int zOrder) {
@@ -59,8 +57,7 @@ bool IconGrid::build(engine::Node* scene, const IconGridLayout& layout, std::siz
     if (!gridLayer) return false;
 
     // A rebuilt grid starts over: its earlier nodes and pending loads are dropped.
-    *alive_ = false;
-    alive_ = std::make_shared<bool>(true);
+    requests_ = RequestToken::create();
     if (gridLayer_) gridLayer_->removeFromParent();
     if (track_) track_->removeFromParent();
     track_ = thumb_ = nullptr;
@@ -146,11 +143,10 @@ void IconGrid::loadIconsAsync(TextureLoader load, ThumbnailPath path, IconMaker 
 }
 
 void IconGrid::requestNext() {
-    std::weak_ptr<bool> alive = alive_;
-    load_(path_(loaded_), [this, alive](engine::Texture2D* texture) {
-        const std::shared_ptr<bool> living = alive.lock();
-        if (living && *living) onThumbnail(texture);
-    });
+    load_(path_(loaded_),
+          [this, request = engine::WeakRef<RequestToken>(requests_)](engine::Texture2D* texture) {
+              if (!request.expired()) onThumbnail(texture);
+          });
 }
 
 // The texture itself stays with the scene's loader; the icon reads its picture on its own, so a

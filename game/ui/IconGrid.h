@@ -9,7 +9,6 @@
 // its content touches (attachContentTouch) to touchBegan/Moved/Ended.
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
+#include "game/ui/RequestToken.h"
 
 struct IconGridLayout {
     // Upper edge of the visible area, in the grid layer's coordinates (the layer sits at (0, 0)
@@ -129,5 +129,5 @@ class IconGrid {
     IconMaker make_;
     std::function<void()> onComplete_;
     // Completions of a grid that is gone (or rebuilt) are ignored.
-    std::shared_ptr<bool> alive_;
+    engine::RefPtr<RequestToken> requests_ = RequestToken::create();
 };

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/scene/Sprite.h"
-#include "game/catalogue/StoreIcon.h"
 #include "game/app/SceneNavigation.h"
+#include "game/catalogue/StoreIcon.h"
 #include "tests/game/ui/grid/GridWorld.h"
 
 using engine::Vec2;
@@ -230,4 +230,40 @@ TEST_F(GridTest, CompletionsAfterTheSceneIsGoneAreIgnored) {
     runtime->director().replaceScene(wrapInScene(other, std::nullopt));
     runtime->step(30);
     EXPECT_TRUE(other->grid.getIcons().empty());
+}
+
+TEST_F(GridTest, AnswersForAnEarlierBuildOrAGridThatIsGoneDoNothing) {
+    ASSERT_TRUE(run());
+    engine::RefPtr<engine::Node> parent = engine::Node::create();
+    std::vector<std::function<void(engine::Texture2D*)>> parked;
+    int made = 0;
+    auto fill = [&](IconGrid& grid) {
+        IconGridLayout layout;
+        layout.gridTop = kTop;
+        ASSERT_TRUE(grid.build(parent.get(), layout, 3));
+        grid.loadIconsAsync(
+            [&](const std::string&, std::function<void(engine::Texture2D*)> done) {
+                parked.push_back(std::move(done));
+            },
+            [](std::size_t) { return std::string("none.png"); },
+            [&](std::size_t) {
+                ++made;
+                return engine::Node::create();
+            },
+            {});
+    };
+    {
+        IconGrid grid;
+        fill(grid);
+        fill(grid);  // rebuilt: the first build's request is void
+        ASSERT_EQ(parked.size(), 2u);
+        parked[0](nullptr);
+        EXPECT_EQ(made, 0);
+        parked[1](nullptr);
+        EXPECT_EQ(made, 1);
+        ASSERT_EQ(parked.size(), 3u);
+    }
+    // The grid is gone; its last request answers into nothing.
+    parked[2](nullptr);
+    EXPECT_EQ(made, 1);
 }
