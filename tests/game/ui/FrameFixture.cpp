@@ -1,6 +1,7 @@
 #include "tests/game/ui/FrameFixture.h"
 
 #include "tests/support/RealTime.h"
+#include "tests/support/ShowScene.h"
 
 #include <chrono>
 #include <filesystem>
@@ -111,11 +112,7 @@ TestMenuScene* FrameTest::run(const TestSceneOptions& options) {
     RefPtr<engine::Scene> scene;
     TestMenuScene* layer = make(options, &scene);
     if (!scene) return nullptr;
-    if (runtime->director().getRunningScene())
-        runtime->director().replaceScene(scene);
-    else
-        runtime->director().runWithScene(scene);
-    runtime->step();
+    showScene(*runtime, scene);
     takeSounds();
     return layer;
 }

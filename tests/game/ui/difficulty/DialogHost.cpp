@@ -12,6 +12,7 @@
 #include "game/play/GameHelper.h"
 #include "game/play/PlayEntry.h"
 #include "tests/support/RecordedSounds.h"
+#include "tests/support/ShowScene.h"
 
 using engine::RefPtr;
 
@@ -49,11 +50,7 @@ void DifficultyDialogTest::runHost() {
     RefPtr<engine::Scene> scene = DialogHostScene::createScene(&host);
     ASSERT_TRUE(scene);
     dialogs = &host->dialogs;
-    if (runtime->director().getRunningScene())
-        runtime->director().replaceScene(scene);
-    else
-        runtime->director().runWithScene(scene);
-    runtime->step();
+    showScene(*runtime, scene);
     takeSounds();
 }
 

@@ -1,6 +1,7 @@
 #include "tests/game/ui/grid/GridWorld.h"
 
 #include "tests/support/RealTime.h"
+#include "tests/support/ShowScene.h"
 
 #include <chrono>
 #include <filesystem>
@@ -147,11 +148,7 @@ GridTestScene* GridTest::run() {
     EXPECT_TRUE(layer);
     if (!layer) return nullptr;
     RefPtr<engine::Scene> scene = wrapInScene(layer, std::nullopt);
-    if (runtime->director().getRunningScene())
-        runtime->director().replaceScene(scene);
-    else
-        runtime->director().runWithScene(scene);
-    runtime->step();
+    showScene(*runtime, scene);
     takeSounds();
     return layer.get();
 }
