@@ -8,10 +8,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "game/app/MivoGame.h"
+#include "game/app/SceneNavigation.h"
 #include "game/catalogue/ContentServer.h"
 #include "game/catalogue/Lobby.h"
 #include "game/ui/NoInternetMessage.h"
-#include "game/app/SceneNavigation.h"
 #include "tests/game/ui/FrameFixture.h"
 
 using engine::Vec2;

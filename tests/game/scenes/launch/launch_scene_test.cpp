@@ -2,10 +2,10 @@
 
 #include "engine/platform/HeadlessRuntime.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "game/scenes/LaunchScene.h"
 #include "game/app/Platform.h"
 #include "game/play/GameHelper.h"
 #include "game/play/PlayEntry.h"
+#include "game/scenes/LaunchScene.h"
 #include "tests/support/GameTestEnvironment.h"
 
 namespace {
