@@ -1,7 +1,5 @@
 #include "tests/support/ShowScene.h"
 
-#include "engine/platform/Director.h"
-
 void showScene(engine::HeadlessRuntime& runtime, const engine::RefPtr<engine::Scene>& scene) {
     if (runtime.director().getRunningScene())
         runtime.director().replaceScene(scene);
