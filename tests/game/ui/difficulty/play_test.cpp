@@ -32,6 +32,8 @@ void waitForGame(engine::HeadlessRuntime& runtime, GameScene* game) {
 }  // namespace
 
 TEST_F(DifficultyDialogTest, PlayFillsThePuzzleAndReplacesTheSceneByTheGameOnce) {
+    // The game replaces the host at once; its dialog is still read after that.
+    const engine::RefPtr<DialogHostScene> keepHost(host);
     open(DIALOG_DIFFICULTY);
     const float width = dialogs->getTrack()->getContentSize().width;
     dialogs->changeSliderProgress(width * 0.25f, false);
@@ -108,6 +110,7 @@ TEST_F(DifficultyDialogTest, ResumeKeepsTheSavedModeEvenWithoutTheDifficultyDial
     played.reset();
     runHost();
     ASSERT_EQ(host->selected, selected);
+    const engine::RefPtr<DialogHostScene> keepHost(host);
 
     open(DIALOG_PROGRESS);
     EXPECT_EQ(dialogs->getPiecesLabel()->getString(), "100");
