@@ -4,10 +4,9 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/View.h"
 #include "game/app/AssetDensity.h"
-#include "game/app/LaunchScene.h"
 #include "game/app/MivoGame.h"
+#include "game/app/Routes.h"
 #include "game/app/ScreenProfile.h"
-#include "game/app/SplashScene.h"
 #include "game/play/GameHelper.h"
 #include "game/play/GameScene.h"
 
@@ -49,10 +48,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setContentScaleFactor(density.contentScale);
     engine::FileUtils::shared().setSearchResolutionsOrder({density.directory});
 
+    // Before any scene runs: every scene navigates by this table.
+    installRoutes(gameRoutes());
     engine::RefPtr<engine::Scene> first = firstScene_ ? firstScene_() : nullptr;
-    if (!first) first = SplashScene::createScene();
-    // Without its art the splash cannot show; the game still starts.
-    if (!first) first = LaunchScene::createScene();
+    if (!first) first = openingScene();
     return first && director.runWithScene(first);
 }
 

@@ -12,6 +12,10 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
 
+// The scene a launch opens with: the splash, or the plain launch scene when the splash's art
+// cannot be read. Defined with the screens, beside gameRoutes().
+engine::RefPtr<engine::Scene> openingScene();
+
 class AppDelegate : public engine::ApplicationDelegate {
   public:
     using SceneFactory = std::function<engine::RefPtr<engine::Scene>()>;

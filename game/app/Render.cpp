@@ -6,7 +6,7 @@
 #include "engine/base/ContentScale.h"
 #include "engine/render/BlendFunc.h"
 #include "engine/scene/RenderTexture.h"
-#include "game/app/MivoGame.h"
+#include "game/app/GameText.h"
 #include "game/catalogue/Lobby.h"
 
 namespace {
@@ -15,7 +15,6 @@ constexpr char kTitleBreak[] = "%s";
 constexpr std::uint8_t kPlateOpacity = 204;
 // Of the plate's height: where a two-line title sits.
 constexpr float kTwoLineTitleHeight = 0.4f;
-constexpr engine::Vec2 kLabelAnchor{0.5f, 0.65f};
 
 constexpr char kBadgeFrame[] = "icon_badge.png";
 constexpr engine::Vec2 kBadgePosition{182, 21};
@@ -112,11 +111,8 @@ engine::RefPtr<engine::Sprite> Render::createLayerSprite(const std::string& name
 
 engine::RefPtr<engine::Label> Render::createLayerLabel(const std::string& text, float fontSize,
                                                        const engine::Color3B& color) {
-    engine::RefPtr<engine::Label> label = engine::Label::createWithTTF(
-        text, MivoGame::sharedGame()->getFont(), fontSize, {}, engine::TextHAlignment::Center);
+    engine::RefPtr<engine::Label> label = gameLabel(text, fontSize, color, kMenuTextAnchor);
     if (!label) return nullptr;
-    label->setColor(color);
-    label->setAnchorPoint(kLabelAnchor);
     label->setScaleY(-1);
     return label;
 }

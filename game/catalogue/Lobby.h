@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "game/catalogue/CatalogueParser.h"
+#include "game/catalogue/CategoryId.h"
 
 namespace engine {
 class HttpClient;
@@ -201,15 +202,15 @@ class Lobby {
     std::vector<std::string> newCategories_;
     std::vector<std::string> storeCategories_;
     std::vector<std::string> collectionCategories_;
-    std::string puzzleOfTheWeekId_ = "puzzle_of_the_week";
+    std::string puzzleOfTheWeekId_ = category::kPuzzleOfTheWeek;
     int puzzleOfTheWeekIdx_ = 1;
     int puzzleOfTheWeekSize_ = 20;
-    std::string createYourOwnId_ = "create_your_own";
+    std::string createYourOwnId_ = category::kCreateYourOwn;
     int createYourOwnNextIdx_ = 1;
-    std::string premiumPackId_ = "premium_pack";
+    std::string premiumPackId_ = category::kPremiumPack;
     int premiumPackSize_ = 25;
     int normalPackSize_ = 15;
-    std::string socialPackId_ = "social_pack";
+    std::string socialPackId_ = category::kSocialPack;
     int socialPackSize_ = 15;
     int bgCount_ = 11;
     // The parsed catalogue (or, after a failed fetch, only its titles), by id: the texts of

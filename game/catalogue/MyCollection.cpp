@@ -10,8 +10,8 @@ namespace {
 
 constexpr char kTotalKey[] = "total_category_collection";
 constexpr char kActivePuzzlesKey[] = "active_puzzles_count";
-constexpr char kFreePack[] = "free_pack";
-constexpr char kSocialPack[] = "social_pack";
+using category::kFreePack;
+using category::kSocialPack;
 
 std::string entryKey(int index) {
     return "category_collection_" + std::to_string(index);

@@ -5,12 +5,13 @@
 #include "engine/base/Clock.h"
 #include "engine/io/SettingsStore.h"
 #include "game/bridge/HostCalls.h"
+#include "game/catalogue/CategoryId.h"
 
 namespace records {
 namespace {
 
-constexpr char kWeeklyCategoryId[] = "puzzle_of_the_week";
-constexpr char kCreateYourOwnId[] = "create_your_own";
+constexpr const char* kWeeklyCategoryId = category::kPuzzleOfTheWeek;
+constexpr const char* kCreateYourOwnId = category::kCreateYourOwn;
 
 constexpr char kFiveSolvedCategoriesKey[] = "5_puzzles_solved_catgories_count";
 constexpr char kTenSolvedCategoriesKey[] = "10_puzzles_solved_catgories_count";

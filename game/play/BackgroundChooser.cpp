@@ -122,8 +122,8 @@ void BackgroundChooser::buildBox(const engine::Size& visible) {
 
 void BackgroundChooser::buildCarousel() {
     const float w = box_->getContentSize().width;
-    if (RefPtr<engine::Label> title = play::menuLabel(play::localizedFormat("change_bg", " "),
-                                                      kChooser.titleSize, {0, 0, 0})) {
+    if (RefPtr<engine::Label> title =
+            gameLabel(localizedFormat("change_bg", {" "}), kChooser.titleSize, {0, 0, 0})) {
         title->setPosition(w / 2, kChooser.titleY);
         box_->addChild(title);
     }
@@ -158,16 +158,15 @@ void BackgroundChooser::buildButtons() {
     if (select_) {
         select_->setPosition(w / 2, kChooser.selectY);
         box_->addChild(select_);
-        selectLabel_ = play::menuLabel("", kChooser.selectTextSize, {255, 255, 255});
+        selectLabel_ = gameLabel("", kChooser.selectTextSize, {255, 255, 255});
         addLabel(select_.get(), selectLabel_);
     }
     cancel_ = engine::Sprite::createWithSpriteFrameName("button2.png");
     if (cancel_) {
         cancel_->setPosition(w / 2, kChooser.cancelY);
         box_->addChild(cancel_);
-        addLabel(cancel_.get(),
-                 play::menuLabel(MivoGame::sharedGame()->getLocalizedString("cancel"),
-                                 kChooser.cancelTextSize, {255, 255, 255}));
+        addLabel(cancel_.get(), gameLabel(MivoGame::sharedGame()->getLocalizedString("cancel"),
+                                          kChooser.cancelTextSize, {255, 255, 255}));
     }
 
     auto active = [this]() { return shown_; };

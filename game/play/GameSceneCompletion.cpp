@@ -90,7 +90,7 @@ void GameScene::showCongrats() {
 // ---- analytics
 
 std::string GameScene::analyticsCategoryName() const {
-    if (categoryId_ == "social_pack") return "Social Pack";
+    if (categoryId_ == category::kSocialPack) return "Social Pack";
     if (play::isCategoryBundled(categoryId_)) return "Starter Pack";
     if (categoryId_ == play::kCreateYourOwnId) return "Create Your Own";
     if (categoryId_ == play::kPremiumPackId) return "Premium Pack";

@@ -85,7 +85,7 @@ bool HelpPages::initPages(const engine::Size& visible) {
             dark->addChild(sprite, 1);
         }
         RefPtr<engine::Label> text =
-            play::menuLabel(play::localizedFormat(page.text, "\n"), kTextSize, {255, 255, 255});
+            gameLabel(localizedFormat(page.text, {"\n"}), kTextSize, {255, 255, 255});
         if (text) {
             text->setPosition(page.textAt);
             dark->addChild(text, 1);

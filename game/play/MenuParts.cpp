@@ -4,7 +4,6 @@
 #include "engine/action/CompositeActions.h"
 #include "engine/action/TransformActions.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "game/app/MivoGame.h"
 
 namespace play {
 
@@ -17,23 +16,6 @@ struct PopTimes {
 constexpr PopTimes kPop;
 
 }  // namespace
-
-std::string localizedFormat(const std::string& key, const std::string& arg) {
-    std::string text = MivoGame::sharedGame()->getLocalizedString(key);
-    const std::size_t at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, arg);
-    return text;
-}
-
-engine::RefPtr<engine::Label> menuLabel(const std::string& text, float size,
-                                        engine::Color3B color) {
-    engine::RefPtr<engine::Label> label = engine::Label::createWithTTF(
-        text, MivoGame::sharedGame()->getFont(), size, {}, engine::TextHAlignment::Center);
-    if (!label) return nullptr;
-    label->setColor(color);
-    label->setAnchorPoint({0.5f, 0.65f});
-    return label;
-}
 
 void showFrame(engine::Sprite* sprite, const std::string& name) {
     if (!sprite) return;

@@ -1,7 +1,7 @@
 #pragma once
 
-// Small pieces the game scene's menus share: texts filled from localized formats, labels in the
-// game font, sprites from the sheets and the pop-in and pop-out moves of the menu boxes.
+// Small pieces the game scene's menus share: sprites from the sheets and the pop-in and pop-out
+// moves of the menu boxes (their texts come from GameText).
 
 #include <string>
 
@@ -9,15 +9,9 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/GameText.h"
 
 namespace play {
-
-// The localized text `key` with its first "%s" replaced by arg (no other directive is read, so
-// a translated text can never act as a format on its own).
-std::string localizedFormat(const std::string& key, const std::string& arg);
-
-// A label in the game font, anchored at (0.5, 0.65) as the menus' texts are; null without font.
-engine::RefPtr<engine::Label> menuLabel(const std::string& text, float size, engine::Color3B color);
 
 // Shows the sheet frame `name` on sprite (nothing when either is missing).
 void showFrame(engine::Sprite* sprite, const std::string& name);

@@ -101,9 +101,9 @@ void MoreOptionsMenu::addItems() {
         if (name == "music") musicToggle_ = icon;
 
         const bool isChangeBg = name == "change_bg";
-        RefPtr<engine::Label> text = play::menuLabel(
-            isChangeBg ? play::localizedFormat(name, "\n") : game->getLocalizedString(name),
-            place.textSize, {0, 0, 0});
+        RefPtr<engine::Label> text =
+            gameLabel(isChangeBg ? localizedFormat(name, {"\n"}) : game->getLocalizedString(name),
+                      place.textSize, {0, 0, 0});
         if (!text) continue;
         if (isChangeBg) text->setLineHeightFactor(kMenu.changeBgLineHeight);
         text->setPosition(place.icon.x, place.icon.y - place.textBelow);

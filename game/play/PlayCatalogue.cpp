@@ -5,7 +5,7 @@
 namespace play {
 
 bool isCategoryBundled(const std::string& id) {
-    return id == "free_pack" || id == "social_pack";
+    return id == category::kFreePack || id == category::kSocialPack;
 }
 
 std::string categoryShortName(const std::string& id) {

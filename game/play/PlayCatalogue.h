@@ -6,13 +6,15 @@
 
 #include <string>
 
+#include "game/catalogue/CategoryId.h"
+
 namespace play {
 
-inline constexpr const char* kPremiumPackId = "premium_pack";
-inline constexpr const char* kPuzzleOfTheWeekId = "puzzle_of_the_week";
-inline constexpr const char* kCreateYourOwnId = "create_your_own";
+inline constexpr const char* kPremiumPackId = category::kPremiumPack;
+inline constexpr const char* kPuzzleOfTheWeekId = category::kPuzzleOfTheWeek;
+inline constexpr const char* kCreateYourOwnId = category::kCreateYourOwn;
 
-// The two categories inside the package ("free_pack", "social_pack").
+// The two categories inside the package.
 bool isCategoryBundled(const std::string& id);
 
 // The catalogue's English short name of a category (empty when the catalogue lacks it).

@@ -9,6 +9,7 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/MessageBox.h"
 #include "game/app/MivoGame.h"
+#include "game/app/Routes.h"
 #include "game/catalogue/Lobby.h"
 #include "game/catalogue/MyCollection.h"
 
@@ -33,10 +34,13 @@ GameTestEnvironment::GameTestEnvironment(const GameEnvironmentOptions& options) 
     host_->os = options.hostOS;
     host_->language = options.hostLanguage;
     resetSingletons();
+    installRoutes({});
 }
 
 GameTestEnvironment::~GameTestEnvironment() {
     resetSingletons();
+    // A launch in the test installed the game's table; the next test starts without one.
+    installRoutes({});
     setActiveHost(nullptr);
     engine::SettingsStore::shared().reopen(std::filesystem::temp_directory_path().string() +
                                            "/mivo-test-settings-parking");
@@ -45,7 +49,9 @@ GameTestEnvironment::~GameTestEnvironment() {
     engine::FileUtils::shared().setWritablePath("");
 }
 
-void GameTestEnvironment::relaunchServices() { resetSingletons(); }
+void GameTestEnvironment::relaunchServices() {
+    resetSingletons();
+}
 
 void GameTestEnvironment::resetSingletons() {
     Lobby::resetForTesting();

@@ -2,8 +2,8 @@
 
 // A clean world for a test of game code: a fresh writable path (and settings store) in a
 // temporary directory, the generated resources on the search path with one density directory,
-// a recording host and recording audio, and fresh game services. The destructor removes the
-// directory and resets the services.
+// a recording host and recording audio, fresh game services and an empty routes table. The
+// destructor removes the directory and resets the services and the routes.
 
 #include <string>
 

@@ -13,7 +13,7 @@
 
 using engine::Vec2;
 
-RecordedRoutes::RecordedRoutes() {
+void RecordedRoutes::install() {
     auto to = [this](const char* name) {
         return [this, name]() {
             engine::RefPtr<engine::Scene> scene = engine::Scene::create();
@@ -31,10 +31,11 @@ RecordedRoutes::RecordedRoutes() {
     table.lobby = to("lobby");
     table.createYourOwn = to("create your own");
     previous_ = installRoutes(std::move(table));
+    installed_ = true;
 }
 
 RecordedRoutes::~RecordedRoutes() {
-    installRoutes(std::move(previous_));
+    if (installed_) installRoutes(std::move(previous_));
 }
 
 void RecordedRoutes::remove(Routes::SceneMaker Routes::*entry) {
@@ -69,6 +70,8 @@ PlayTest::PlayTest(const PlayScreen& screen) {
     options.densityDir = screen.densityDir;
     options.contentScale = screen.contentScale;
     env = std::make_unique<GameTestEnvironment>(options);
+    // After the environment, which starts every test with an empty table.
+    leftTo.install();
     // The 16:9 design resolution, stretched over the frame.
     runtime = std::make_unique<engine::HeadlessRuntime>(screen.frame, engine::Size{640, 1136});
     // The runtime's fresh Director starts at scale 1.

@@ -28,8 +28,10 @@ struct PuzzleChoice {
 // in force before comes back when it goes.
 class RecordedRoutes {
   public:
-    RecordedRoutes();
+    RecordedRoutes() = default;
     ~RecordedRoutes();
+    // Puts the recording table in force (over whatever table was in force before).
+    void install();
     RecordedRoutes(const RecordedRoutes&) = delete;
     RecordedRoutes& operator=(const RecordedRoutes&) = delete;
 
@@ -47,6 +49,7 @@ class RecordedRoutes {
 
   private:
     Routes previous_;
+    bool installed_ = false;
 };
 
 // Steps frames until done() holds or 10 s of real time have passed (workers decode pictures and

@@ -12,8 +12,8 @@
 #include "game/app/MivoGame.h"
 #include "game/app/Platform.h"
 #include "game/app/ScreenProfile.h"
-#include "game/app/SplashScene.h"
 #include "game/catalogue/Lobby.h"
+#include "game/scenes/SplashScene.h"
 #include "tests/support/GameTestEnvironment.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "game/catalogue/ContentServer.h"
 #include "game/catalogue/Lobby.h"
 #include "game/catalogue/MyCollection.h"
-#include "tests/game/catalogue/CatalogueWorld.h"
+#include "tests/support/CatalogueWorld.h"
 
 using namespace std::chrono_literals;
 using Ids = std::vector<std::string>;

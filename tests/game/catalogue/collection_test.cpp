@@ -5,7 +5,7 @@
 #include "engine/io/SettingsStore.h"
 #include "game/catalogue/Lobby.h"
 #include "game/catalogue/MyCollection.h"
-#include "tests/game/catalogue/CatalogueWorld.h"
+#include "tests/support/CatalogueWorld.h"
 
 namespace {
 

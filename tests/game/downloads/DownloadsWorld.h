@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/event/EventListenerCustom.h"
-#include "tests/game/catalogue/CatalogueWorld.h"
+#include "tests/support/CatalogueWorld.h"
 
 class Lobby;
 

@@ -10,13 +10,15 @@
 #include "engine/platform/HeadlessRuntime.h"
 #include "engine/platform/MessageBox.h"
 #include "game/app/MivoGame.h"
+#include "game/app/Routes.h"
 #include "game/bridge/HostAnswers.h"
 #include "game/catalogue/ContentServer.h"
-#include "game/catalogue/DownloadingScene.h"
 #include "game/catalogue/Lobby.h"
 #include "game/play/PlayEntry.h"
+#include "game/scenes/DownloadingScene.h"
 #include "host/desktop/DesktopHost.h"
 #include "tests/game/downloads/DownloadsWorld.h"
+#include "tests/support/RealTime.h"
 #include "tests/support/RecordingHost.h"
 
 using namespace std::chrono_literals;
@@ -43,21 +45,18 @@ class DownloadScene : public ::testing::Test {
         ASSERT_TRUE(lobby);
         ASSERT_TRUE(play::registerGameSheets());
         engine::clearRecordedMessageBoxes();
-        auto factory = [this](const char* kind) {
-            return [this, kind](const std::string& id) {
-                auto scene = engine::Scene::create();
-                departures.push_back({kind, id, scene});
-                return scene;
-            };
+        auto depart = [this](const char* kind, const std::string& id) {
+            auto scene = engine::Scene::create();
+            departures.push_back({kind, id, scene});
+            return scene;
         };
-        DownloadingScene::setPuzzleSelectSceneFactory(factory("select"));
-        DownloadingScene::setPuzzleCategorySceneFactory(factory("categories"));
+        Routes table;
+        table.puzzleSelect = [depart](const std::string& id) { return depart("select", id); };
+        table.categories = [depart] { return depart("categories", ""); };
+        previousRoutes = installRoutes(std::move(table));
     }
 
-    void TearDown() override {
-        DownloadingScene::setPuzzleSelectSceneFactory(nullptr);
-        DownloadingScene::setPuzzleCategorySceneFactory(nullptr);
-    }
+    void TearDown() override { installRoutes(std::move(previousRoutes)); }
 
     // Runs the scene for the category and lets it start its downloads.
     DownloadingScene* open(const std::string& id, bool backToCategories = false) {
@@ -73,15 +72,7 @@ class DownloadScene : public ::testing::Test {
     }
 
     // Frames on the virtual clock while HTTP answers arrive in real time.
-    bool runUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            runtime.step();
-            engine::TaskQueue::main().waitForTask(5ms);
-        }
-        return true;
-    }
+    bool runUntil(const std::function<bool()>& done) { return stepUntil(runtime, done); }
 
     // The departure has happened and its slide has finished.
     bool arrived(const Departure& d) {
@@ -99,6 +90,7 @@ class DownloadScene : public ::testing::Test {
     CatalogueWorld world;
     Lobby* lobby = nullptr;
     std::vector<Departure> departures;
+    Routes previousRoutes;
 };
 
 TEST_F(DownloadScene, BothPartsShareTheBarAndTheListOpensWhenBothAreComplete) {
@@ -221,7 +213,6 @@ TEST_P(DownloadSceneFailure, LeavesForTheCategoriesWithTheMessage) {
     }
     ASSERT_EQ(departures.size(), 1u);
     EXPECT_EQ(departures[0].kind, "categories");
-    EXPECT_EQ(departures[0].id, c.id);
     EXPECT_EQ(MivoGame::sharedGame()->getSceneTransitionToLeft(), c.slidesToLeft);
     ASSERT_EQ(engine::recordedMessageBoxes().size(), 1u);
     EXPECT_EQ(engine::recordedMessageBoxes()[0].message,
@@ -400,7 +391,9 @@ TEST_F(DownloadScene, TheHeaderSlidesInWithTheEntranceAndOutWithTheDeparture) {
 }
 
 TEST_F(DownloadScene, WithoutAnInstalledListTheScenePopsItself) {
-    DownloadingScene::setPuzzleSelectSceneFactory(nullptr);
+    Routes table = routes();
+    table.puzzleSelect = nullptr;
+    installRoutes(std::move(table));
     markThumbnailsPresent("city_lights");
     putPackPictures(world, "city_lights");
     ASSERT_TRUE(lobby->setPuzzleImagesDownloaded("city_lights"));

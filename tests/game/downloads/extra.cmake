@@ -2,6 +2,5 @@
 # 127.0.0.1); Debian ships cpp-httplib as a compiled library.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 target_link_libraries(${MIVO_TEST_TARGET} PRIVATE PkgConfig::HTTPLIB)
-target_sources(${MIVO_TEST_TARGET} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../catalogue/CatalogueWorld.cpp)
 # The real desktop host behind the download scene, for its downloads.
 target_link_libraries(${MIVO_TEST_TARGET} PRIVATE mivo_desktop_host)

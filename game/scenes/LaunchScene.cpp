@@ -1,0 +1,41 @@
+#include "game/scenes/LaunchScene.h"
+
+#include "engine/platform/Director.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/LayerColor.h"
+#include "game/catalogue/CategoryId.h"
+#include "game/catalogue/Lobby.h"
+#include "game/play/PlayEntry.h"
+
+namespace {
+constexpr engine::Color4B kBackground{255, 255, 255, 255};
+constexpr int kOriginLobby = 4;
+}  // namespace
+
+engine::RefPtr<LaunchScene> LaunchScene::create() {
+    engine::RefPtr<LaunchScene> scene(new LaunchScene());
+    if (!scene->init()) return nullptr;
+    return scene;
+}
+
+bool LaunchScene::init() {
+    if (!Scene::init()) return false;
+    auto background = engine::LayerColor::create(kBackground);
+    if (!background) return false;
+    addChild(background);
+    return true;
+}
+
+void LaunchScene::onEnterTransitionDidFinish() {
+    // The catalogue starts its fetch (or cache load) on creation.
+    Lobby::sharedLobby();
+    // Only after the splash has registered the game's sheets: alone, this stays a plain screen.
+    if (engine::SpriteFrameCache::shared().isSpriteFramesWithFileLoaded("game-2.plist"))
+        scheduleOnce([this](float) { openFirstPuzzle(); }, 0, "open_first_puzzle");
+}
+
+void LaunchScene::openFirstPuzzle() {
+    if (auto puzzle =
+            play::createPuzzleScene(category::kFreePack, 1, kQuickPlayPieces, false, kOriginLobby))
+        engine::Director::getInstance().replaceScene(puzzle);
+}

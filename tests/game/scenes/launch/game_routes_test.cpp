@@ -1,0 +1,60 @@
+// The game's own routes table and the scene a launch opens with.
+
+#include <gtest/gtest.h>
+
+#include "engine/io/FileUtils.h"
+#include "engine/platform/HeadlessRuntime.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/Platform.h"
+#include "game/app/Routes.h"
+#include "game/play/PlayEntry.h"
+#include "game/scenes/DownloadingScene.h"
+#include "game/scenes/LaunchScene.h"
+#include "game/scenes/SettingScene.h"
+#include "game/scenes/SplashScene.h"
+#include "tests/support/GameTestEnvironment.h"
+
+namespace {
+
+template <typename Layer>
+Layer* layerOf(const engine::RefPtr<engine::Scene>& scene) {
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    return dynamic_cast<Layer*>(scene->getChildren().front().get());
+}
+
+TEST(GameRoutes, LeadToTheScreensOfTheGame) {
+    GameTestEnvironment env;
+    engine::HeadlessRuntime runtime({640, 1136});
+    ASSERT_TRUE(play::registerGameSheets());
+    const Routes table = gameRoutes();
+
+    engine::RefPtr<engine::Scene> settings = makeScene(table.settings);
+    ASSERT_TRUE(layerOf<SettingScene>(settings));
+    EXPECT_EQ(settings->getTag(), SCENE_TAG_SETTINGS);
+
+    engine::RefPtr<engine::Scene> download = makeScene(table.download, "mosaics", true);
+    const DownloadingScene* downloading = layerOf<DownloadingScene>(download);
+    ASSERT_TRUE(downloading);
+    EXPECT_EQ(downloading->getCategoryId(), "mosaics");
+    engine::SpriteFrameCache::shared().removeSpriteFrames();
+}
+
+TEST(OpeningScene, IsTheSplashOrWithoutItsArtTheLaunchScene) {
+    for (const bool withArt : {true, false}) {
+        SCOPED_TRACE(withArt ? "with the splash art" : "without it");
+        GameTestEnvironment env;
+        engine::HeadlessRuntime runtime({640, 1136});
+        engine::SpriteFrameCache::shared().removeSpriteFrames();
+        if (!withArt) engine::FileUtils::shared().setSearchPaths({env.writablePath()});
+        engine::RefPtr<engine::Scene> opening = openingScene();
+        ASSERT_TRUE(opening);
+        if (withArt)
+            EXPECT_TRUE(layerOf<SplashScene>(opening));
+        else
+            EXPECT_TRUE(dynamic_cast<LaunchScene*>(opening.get()));
+        engine::SpriteFrameCache::shared().removeSpriteFrames();
+    }
+}
+
+}  // namespace
