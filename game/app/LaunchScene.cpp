@@ -1,7 +1,7 @@
 #include "game/app/LaunchScene.h"
 
-#include "engine/platform/Director.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "game/catalogue/Lobby.h"
 #include "game/play/PlayEntry.h"

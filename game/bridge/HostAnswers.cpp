@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 #include "game/app/MivoGame.h"
 
 namespace {

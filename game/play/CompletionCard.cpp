@@ -11,7 +11,7 @@
 #include "engine/action/TransformActions.h"
 #include "engine/base/ContentScale.h"
 #include "engine/event/EventListenerTouch.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/ParticleSystem.h"
 #include "game/app/MivoGame.h"
 

@@ -1,7 +1,7 @@
 // The game scene's help screen: three dark pages, each pointing at one control of the bottom
 // bar, shown by itself on the first game ever and from the more-options menu.
 
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 #include "game/app/MivoGame.h"
 #include "game/play/GameScene.h"
 #include "game/play/MenuParts.h"

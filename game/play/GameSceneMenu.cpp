@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/platform/Director.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "game/app/MivoGame.h"
 #include "game/bridge/HostAnswers.h"
 #include "game/bridge/HostCalls.h"

@@ -5,8 +5,8 @@
 
 #include "engine/action/TransformActions.h"
 #include "engine/base/Random.h"
-#include "engine/platform/Director.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
 #include "game/app/MivoGame.h"
 #include "game/play/GameScene.h"
 

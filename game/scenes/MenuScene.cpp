@@ -2,8 +2,8 @@
 
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/io/FileUtils.h"
-#include "engine/platform/Director.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "game/app/MivoGame.h"
 #include "game/catalogue/Lobby.h"
 #include "game/scenes/ButtonTouch.h"

@@ -1,7 +1,7 @@
 #include "game/scenes/SceneNavigation.h"
 
-#include "engine/platform/Director.h"
-#include "engine/platform/TransitionSlideIn.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/TransitionSlideIn.h"
 #include "game/app/MivoGame.h"
 
 using engine::RefPtr;

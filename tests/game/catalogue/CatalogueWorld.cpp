@@ -9,7 +9,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/TaskQueue.h"
 #include "engine/net/HttpClient.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 #include "game/app/MivoGame.h"
 #include "game/catalogue/ContentServer.h"
 #include "game/catalogue/Lobby.h"

@@ -1,6 +1,6 @@
 // The background chooser on the real game scene, and leaving the scene for its origin.
 
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/catalogue/Lobby.h"
 #include "game/catalogue/MyCollection.h"
