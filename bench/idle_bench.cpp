@@ -19,8 +19,8 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/TaskQueue.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 

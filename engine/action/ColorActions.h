@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/action/Action.h"
 #include "engine/base/Color.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 

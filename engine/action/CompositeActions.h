@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/action/Action.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 // Easing: an action's progress reshaped by a curve that starts at 0 and ends exactly at 1.
 
-#include "engine/action/Action.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "engine/action/Action.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 

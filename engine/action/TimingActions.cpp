@@ -1,7 +1,7 @@
 #include "engine/action/TimingActions.h"
 
-#include "engine/action/ProgressTarget.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ProgressTarget.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 // Actions that only take time: a pause, and a progress bar's fill.
 
-#include "engine/action/Action.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 // Timed changes of a node's position, scale and rotation. The "To" actions end exactly at the
 // given value; the "By" actions end exactly at the start value plus the change.
 
-#include "engine/action/Action.h"
 #include "engine/base/Math.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/base/Clock.h"
-#include "engine/render/Screenshot.h"
+#include "engine/scene/Screenshot.h"
 
 namespace engine {
 

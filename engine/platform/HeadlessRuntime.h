@@ -17,7 +17,7 @@
 #include "engine/base/Math.h"
 #include "engine/event/KeyCode.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 

@@ -10,11 +10,11 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/TaskQueue.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/detail/SdlEventWait.h"
 #include "engine/platform/detail/SdlInput.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 

@@ -24,7 +24,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/View.h"
+#include "engine/scene/View.h"
 
 namespace engine {
 

@@ -7,8 +7,8 @@
 //   PushClip  -> beginClip(), and the matching PopClip -> endClip() with the same state
 //   PushGroup -> beginGroup(), and the matching PopGroup -> endGroup()
 
+#include "engine/render/DrawList.h"
 #include "engine/render/RenderContext.h"
-#include "engine/scene/DrawList.h"
 
 namespace engine {
 

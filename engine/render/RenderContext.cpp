@@ -1,11 +1,10 @@
-// Walking a draw list: each command goes back to the node that issued it.
+// Walking a draw list: each command goes back to the drawable node that issued it.
 
 #include "engine/render/RenderContext.h"
 
 #include <vector>
 
 #include "engine/render/Drawable.h"
-#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -18,7 +17,7 @@ void RenderContext::drawList(const DrawList& list) {
     // backend at the end of the frame.
     std::vector<Open> clips, groups;
     for (const DrawCommand& command : list.commands()) {
-        const Drawable* drawable = dynamic_cast<const Drawable*>(command.node);
+        const Drawable* drawable = command.drawable;
         switch (command.kind) {
             case DrawCommand::Kind::Draw:
                 if (drawable) drawable->render(*this, command.state);

@@ -12,7 +12,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Math.h"
-#include "engine/platform/FrameRenderer.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderContext.h"
 

@@ -7,11 +7,10 @@
 
 #include <string>
 
+#include "engine/render/TextRaster.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
-
-enum class TextHAlignment { Left, Center, Right };
 
 class Label : public Sprite {
   public:

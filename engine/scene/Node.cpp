@@ -3,9 +3,9 @@
 
 #include "engine/scene/Node.h"
 
-#include "engine/event/EventDispatcher.h"
 #include "engine/event/Touch.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {

@@ -1,10 +1,10 @@
 // Node: shortcuts to the Director's scheduler and action manager, with this node as the target.
 
-#include "engine/action/Action.h"
-#include "engine/action/ActionManager.h"
-#include "engine/action/Scheduler.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scheduler.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 
 namespace engine {

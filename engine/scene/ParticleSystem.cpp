@@ -8,9 +8,9 @@
 #include "engine/base/Random.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/PropertyList.h"
+#include "engine/render/EmbeddedImage.h"
 #include "engine/render/TextureCache.h"
-#include "engine/render/detail/EmbeddedImage.h"
-#include "engine/render/detail/ParticleDefinition.h"
+#include "engine/scene/detail/ParticleDefinition.h"
 
 namespace engine {
 
@@ -89,8 +89,7 @@ RefPtr<Texture2D> textureFromData(const std::string& base64, const std::string& 
     if (!cacheKey.empty())
         if (RefPtr<Texture2D> cached = cache.getTextureForKey(cacheKey)) return cached;
     std::string why;
-    std::optional<Image> image =
-        detail::decodeEmbeddedImage(base64, detail::kMaxEmbeddedImageBytes, &why);
+    std::optional<Image> image = decodeEmbeddedImage(base64, kMaxEmbeddedImageBytes, &why);
     if (!image) {
         fail(error, "textureImageData: " + why);
         return nullptr;

@@ -4,9 +4,9 @@
 // (1 - rate) + rate x p / 100, centred on the midpoint and kept inside the sprite (so a midpoint
 // of (0, 0) with a rate of (1, 0) fills from the left edge).
 
-#include "engine/action/ProgressTarget.h"
 #include "engine/render/Drawable.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ProgressTarget.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {

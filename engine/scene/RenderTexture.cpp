@@ -1,12 +1,10 @@
-// RenderTexture: a canvas on a texture's surface, design units scaled without a vertical flip.
+// RenderTexture: a render target in design units, scaled without a vertical flip.
 
 #include "engine/scene/RenderTexture.h"
 
 #include <cmath>
 
 #include "engine/base/ContentScale.h"
-#include "engine/render/detail/CairoCanvas.h"
-#include "engine/render/detail/TextureSurface.h"
 
 namespace engine {
 
@@ -25,16 +23,15 @@ bool RenderTexture::initWithSize(float width, float height) {
     if (!(width > 0) || !(height > 0) || !(width * f <= Image::kMaxSide) ||
         !(height * f <= Image::kMaxSide))
         return false;
-    texture_ = Texture2D::createBlank(std::max(1, static_cast<int>(width * f)),
-                                      std::max(1, static_cast<int>(height * f)));
-    if (!texture_) return false;
-    canvas_ = std::make_unique<detail::CairoCanvas>(detail::textureSurface(*texture_),
-                                                    AffineTransform::scaling(f, f));
-    sprite_ = Sprite::createWithTexture(texture_);
+    target_ = RenderTarget::create(std::max(1, static_cast<int>(width * f)),
+                                   std::max(1, static_cast<int>(height * f)),
+                                   AffineTransform::scaling(f, f));
+    if (!target_) return false;
+    sprite_ = Sprite::createWithTexture(target_->texture());
     if (!sprite_) return false;
     // Shown the right way up: the texture's first row is the target's bottom.
     sprite_->setFlippedY(true);
-    setContentSize(texture_->contentSize());
+    setContentSize(target_->texture()->contentSize());
     sprite_->setPosition(getContentSize().width / 2, getContentSize().height / 2);
     addChild(sprite_);
     return true;
@@ -46,7 +43,7 @@ void RenderTexture::begin() {
 
 void RenderTexture::beginWithClear(const Color4B& color) {
     begin();
-    canvas_->clear(color);
+    target_->clear(color);
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
@@ -58,9 +55,8 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 }
 
 void RenderTexture::clear(const Color4B& color) {
-    canvas_->clear(color);
-    canvas_->finish();
-    detail::bumpTextureContentEpoch();
+    target_->clear(color);
+    target_->finish();
     markDirty();
 }
 
@@ -69,15 +65,14 @@ void RenderTexture::drawNode(Node& node) {
     list_.clear();
     // The node is placed in the target as if the target were its parent.
     node.visit(list_, AffineTransform::identity());
-    canvas_->drawList(list_);
+    target_->draw(list_);
     list_.clear();
 }
 
 void RenderTexture::end() {
     if (!drawing_) return;
     drawing_ = false;
-    canvas_->finish();
-    detail::bumpTextureContentEpoch();
+    target_->finish();
     markDirty();
 }
 

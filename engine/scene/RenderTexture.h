@@ -6,17 +6,14 @@
 // rows are stored bottom-up, so what is drawn flipped vertically comes out upright in the
 // texture. The node itself shows the texture through a sprite child, the right way up.
 
+#include <memory>
+
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
-#include <memory>
-
 namespace engine {
-
-namespace detail {
-class CairoCanvas;
-}
 
 class RenderTexture : public Node {
   public:
@@ -34,9 +31,9 @@ class RenderTexture : public Node {
     void clear(const Color4B& color);
 
     // The pixels, shared: later drawing changes what holders of the texture show.
-    Texture2D* getTexture() const { return texture_.get(); }
+    Texture2D* getTexture() const { return target_->texture().get(); }
     Sprite* getSprite() const { return sprite_.get(); }
-    void setAntialiased(bool on) { texture_->setAntialiased(on); }
+    void setAntialiased(bool on) { target_->texture()->setAntialiased(on); }
 
   protected:
     RenderTexture();
@@ -44,9 +41,8 @@ class RenderTexture : public Node {
     bool initWithSize(float width, float height);
 
   private:
-    RefPtr<Texture2D> texture_;
+    std::unique_ptr<RenderTarget> target_;
     RefPtr<Sprite> sprite_;
-    std::unique_ptr<detail::CairoCanvas> canvas_;
     DrawList list_;
     bool drawing_ = false;
 };

@@ -1,8 +1,8 @@
 #include "game/app/AppDelegate.h"
 
 #include "engine/io/FileUtils.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/View.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/View.h"
 #include "game/app/AssetDensity.h"
 #include "game/app/MivoGame.h"
 #include "game/app/Routes.h"

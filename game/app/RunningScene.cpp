@@ -1,6 +1,6 @@
 #include "game/app/RunningScene.h"
 
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 
 int runningSceneTag() {
     const engine::Scene* scene = engine::Director::getInstance().getRunningScene();

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/platform/Director.h"
-#include "engine/platform/TransitionSlideIn.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/TransitionSlideIn.h"
 #include "game/app/MivoGame.h"
 #include "game/app/Routes.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 #include "game/app/MivoGame.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/event/EventDispatcher.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/net/HttpClient.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "game/app/MivoGame.h"
 #include "game/catalogue/CategoryId.h"
 #include "game/catalogue/ContentServer.h"

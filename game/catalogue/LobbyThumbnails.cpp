@@ -22,13 +22,13 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/event/EventDispatcher.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/net/HttpClient.h"
-#include "engine/platform/Director.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "game/catalogue/CategoryId.h"
 #include "game/catalogue/Lobby.h"
 #include "game/catalogue/MyCollection.h"

@@ -10,7 +10,7 @@
 #include "engine/action/TimingActions.h"
 #include "engine/action/TransformActions.h"
 #include "engine/event/EventListenerTouch.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/HitTest.h"
 #include "engine/scene/ParticleSystem.h"
 #include "game/app/MivoGame.h"

@@ -1,7 +1,7 @@
 // The game scene: pulling pieces out of the tray onto the board, and the touches on the bar's
 // buttons and the preview (they share the touch lock with the pieces).
 
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/HitTest.h"
 #include "game/app/MivoGame.h"
 #include "game/play/GameScene.h"

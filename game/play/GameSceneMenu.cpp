@@ -1,7 +1,7 @@
 // The game scene's flow between its parts: restarting the puzzle after the host's confirmation
 // and the back key, which closes what is up before it leaves.
 
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 #include "game/play/GameScene.h"
 #include "game/play/PlayCatalogue.h"
 

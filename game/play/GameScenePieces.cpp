@@ -8,7 +8,7 @@
 #include "engine/action/InstantActions.h"
 #include "engine/action/TimingActions.h"
 #include "engine/action/TransformActions.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 #include "game/app/MivoGame.h"
 #include "game/bridge/HostCalls.h"
 #include "game/play/GameScene.h"

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 #include "game/app/Platform.h"
 #include "game/play/GameHelper.h"
 #include "game/play/GameScene.h"

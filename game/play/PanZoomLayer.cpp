@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 
 using engine::Vec2;
 

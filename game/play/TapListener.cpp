@@ -1,7 +1,7 @@
 #include "game/play/TapListener.h"
 
 #include "engine/event/EventListenerTouch.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/HitTest.h"
 
 namespace play {

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "engine/event/EventDispatcher.h"
 #include "engine/io/FileUtils.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/platform/TransitionSlideIn.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TransitionSlideIn.h"
 #include "game/app/GameText.h"
 #include "game/app/MivoGame.h"
 #include "game/app/SceneNavigation.h"

@@ -1,7 +1,7 @@
 #include "game/scenes/LaunchScene.h"
 
-#include "engine/platform/Director.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "game/catalogue/CategoryId.h"
 #include "game/catalogue/Lobby.h"

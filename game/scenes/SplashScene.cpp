@@ -9,10 +9,10 @@
 
 #include "engine/action/CompositeActions.h"
 #include "engine/action/TransformActions.h"
-#include "engine/event/EventDispatcher.h"
-#include "engine/platform/Director.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/Routes.h"
 #include "game/app/SceneNavigation.h"

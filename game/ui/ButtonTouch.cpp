@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 #include "game/ui/TouchRules.h"
 
 namespace {

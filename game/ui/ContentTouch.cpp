@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/event/EventListenerTouch.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 #include "game/ui/TouchRules.h"
 
 namespace {

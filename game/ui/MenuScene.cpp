@@ -4,8 +4,8 @@
 
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/io/FileUtils.h"
-#include "engine/platform/Director.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "game/app/MivoGame.h"
 #include "game/app/SceneNavigation.h"
 #include "game/bridge/HostAnswers.h"

@@ -8,7 +8,7 @@
 #include "engine/action/TimingActions.h"
 #include "engine/action/TransformActions.h"
 #include "engine/event/EventListenerKeyboard.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "game/app/GameText.h"
 #include "game/app/MivoGame.h"

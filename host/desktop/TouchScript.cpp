@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/platform/View.h"
+#include "engine/scene/View.h"
 
 namespace {
 

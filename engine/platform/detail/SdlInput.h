@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/base/Math.h"
-#include "engine/platform/View.h"
+#include "engine/scene/View.h"
 
 namespace engine::detail {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/render/DrawList.h"
 #include "engine/render/detail/TextureSurface.h"
-#include "engine/scene/DrawList.h"
 
 namespace engine::detail {
 

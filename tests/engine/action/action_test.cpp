@@ -8,10 +8,10 @@
 #include "engine/action/CompositeActions.h"
 #include "engine/action/EaseActions.h"
 #include "engine/action/InstantActions.h"
-#include "engine/action/ProgressTarget.h"
 #include "engine/action/TimingActions.h"
 #include "engine/action/TransformActions.h"
 #include "engine/platform/HeadlessRuntime.h"
+#include "engine/scene/ProgressTarget.h"
 
 using namespace engine;
 

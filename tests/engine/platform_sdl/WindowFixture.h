@@ -14,8 +14,8 @@
 
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/event/EventListenerTouch.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
 namespace engine::testing {

@@ -6,9 +6,9 @@
 
 #include "engine/io/FileUtils.h"
 #include "engine/net/HttpClient.h"
-#include "engine/platform/Director.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "game/catalogue/Lobby.h"
 
 CarouselAnnouncements::CarouselAnnouncements() {

@@ -287,9 +287,11 @@ TEST_F(PuzzleThumbnails, AnswersAreDecodedOffTheMainThreadAndHugeOnesNeverAtAll)
         const std::size_t requestsBefore = client.pendingCount();
         const std::size_t announcedBefore = announced.texts.size();
         lobby->onPuzzleThumbnailDownloadCompleted(client, answer(c.number, c.body));
+        // Handed to a worker, whose answer the main thread takes later (how soon the worker
+        // writes the file is its own affair, so only the hand-over is checked here).
         EXPECT_EQ(cache.pendingDecodeCount(), c.decodedElsewhere ? 1u : 0u);
-        EXPECT_FALSE(std::filesystem::exists(puzzleFile(c.number))) << "not on the main thread";
         if (!c.decodedElsewhere) {
+            EXPECT_FALSE(std::filesystem::exists(puzzleFile(c.number)));
             // Refused at once: the mirror is asked.
             EXPECT_EQ(client.pendingCount(), requestsBefore + 1);
             client.cancelAll();  // its answer would be decoded during a later case

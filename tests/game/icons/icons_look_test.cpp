@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/io/SettingsStore.h"
-#include "engine/render/Screenshot.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Screenshot.h"
 #include "game/app/Render.h"
 #include "game/catalogue/CategoryIcon.h"
 #include "game/catalogue/Lobby.h"

@@ -3,9 +3,9 @@
 
 #include "game/ui/Dialog.h"
 #include "engine/io/SettingsStore.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "game/app/MivoGame.h"
 #include "game/app/SceneNavigation.h"

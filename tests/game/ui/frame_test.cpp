@@ -2,11 +2,11 @@
 // live while a scene is visible, and the textures and completions tied to a scene's life.
 
 #include "engine/io/FileUtils.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/TransitionScene.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TransitionScene.h"
 #include "game/app/MivoGame.h"
 #include "game/app/Platform.h"
 #include "game/app/SceneNavigation.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/event/KeyCode.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 #include "game/app/MivoGame.h"
 #include "game/app/Platform.h"
 #include "game/app/Routes.h"

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "engine/base/TaskQueue.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 #include "game/bridge/HostAnswers.h"
 
 std::vector<std::uint8_t> makeZip(const std::vector<ZipEntrySpec>& entries) {

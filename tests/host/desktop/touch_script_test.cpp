@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/View.h"
+#include "engine/scene/View.h"
 #include "host/desktop/TouchScript.h"
 
 namespace {

@@ -12,7 +12,6 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/TaskQueue.h"
-#include "engine/event/EventDispatcher.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/net/HttpClient.h"
@@ -20,6 +19,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/MivoGame.h"

@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "engine/io/SettingsStore.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 #include "game/play/GameHelper.h"
 #include "game/play/GameScene.h"
 #include "game/play/PlayEntry.h"

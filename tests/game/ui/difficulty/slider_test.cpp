@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 #include "tests/game/ui/difficulty/DialogHost.h"
 
 using engine::Vec2;

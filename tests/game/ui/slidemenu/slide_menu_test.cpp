@@ -12,9 +12,9 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/HeadlessRuntime.h"
-#include "engine/platform/TransitionScene.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/TransitionScene.h"
 #include "game/app/MivoGame.h"
 #include "game/app/Routes.h"
 #include "game/app/SceneNavigation.h"

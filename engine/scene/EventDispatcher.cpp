@@ -1,4 +1,4 @@
-#include "engine/event/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // installed on it; with none installed, frames are composed and dropped.
 
 #include "engine/base/Math.h"
-#include "engine/scene/DrawList.h"
+#include "engine/render/DrawList.h"
 
 namespace engine {
 

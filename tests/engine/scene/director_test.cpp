@@ -11,8 +11,8 @@
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/event/EventListenerTouch.h"
 #include "engine/platform/HeadlessRuntime.h"
-#include "engine/platform/TransitionSlideIn.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TransitionSlideIn.h"
 
 using namespace engine;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Pictures carried inside text files: base64 text of PNG, JPEG or WebP bytes, optionally gzip- or
-// zlib-compressed first (particle files embed their texture this way). Engine-private.
+// zlib-compressed first (particle files embed their texture this way).
 //
 // The text is untrusted: bad base64, a broken or truncated stream, or one that inflates past the
 // byte cap (a "zip bomb") fails with a reason before any picture is decoded.
@@ -16,7 +16,7 @@
 
 #include "engine/render/Image.h"
 
-namespace engine::detail {
+namespace engine {
 
 // Inflated bytes above this are refused; a particle texture is a few kilobytes.
 inline constexpr std::size_t kMaxEmbeddedImageBytes = 8u * 1024u * 1024u;
@@ -36,4 +36,4 @@ std::optional<Image> decodeEmbeddedImage(std::string_view base64Text,
                                          std::size_t maxBytes = kMaxEmbeddedImageBytes,
                                          std::string* error = nullptr);
 
-}  // namespace engine::detail
+}  // namespace engine

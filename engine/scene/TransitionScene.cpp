@@ -1,9 +1,9 @@
-#include "engine/platform/TransitionScene.h"
+#include "engine/scene/TransitionScene.h"
 
 #include <cmath>
 
-#include "engine/action/Action.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 

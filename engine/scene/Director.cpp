@@ -1,11 +1,11 @@
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/base/ContentScale.h"
 #include "engine/base/TaskQueue.h"
-#include "engine/platform/TransitionScene.h"
+#include "engine/scene/TransitionScene.h"
 
 namespace engine {
 

@@ -22,14 +22,14 @@
 #include <optional>
 #include <vector>
 
-#include "engine/action/ActionManager.h"
-#include "engine/action/Scheduler.h"
 #include "engine/base/Math.h"
-#include "engine/event/EventDispatcher.h"
-#include "engine/platform/FrameRenderer.h"
-#include "engine/platform/View.h"
-#include "engine/scene/DrawList.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/scene/View.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "engine/platform/View.h"
+#include "engine/scene/View.h"
 
 #include <cmath>
 
 #include "engine/event/Event.h"
-#include "engine/event/EventDispatcher.h"
 #include "engine/event/Touch.h"
+#include "engine/scene/EventDispatcher.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 // A headless screenshot of a small scene against a stored reference picture.
 //
 // To regenerate the reference after an intended change in drawing:
-//   MIVO_UPDATE_REFERENCES=1 build-render/tests/test_engine_render --gtest_filter='Screenshot.*'
-// (any build directory works) and commit tests/engine/render/data/small_scene.png.
+//   MIVO_UPDATE_REFERENCES=1 build/tests/test_engine_scene --gtest_filter='Screenshot.*'
+// (any build directory works) and commit tests/engine/scene/data/small_scene.png.
 
 #include <gtest/gtest.h>
 
@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "engine/render/Image.h"
-#include "engine/render/Screenshot.h"
 #include "engine/scene/ClippingRectangleNode.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Screenshot.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
 namespace {
 
 const std::string kReference =
-    std::string(MIVO_TESTS_SOURCE_DIR) + "/engine/render/data/small_scene.png";
+    std::string(MIVO_TESTS_SOURCE_DIR) + "/engine/scene/data/small_scene.png";
 
 // A piece-like picture: a diagonal gradient with an opaque disc and transparent corners.
 RefPtr<Texture2D> pieceTexture() {

@@ -1,7 +1,7 @@
 // EmbeddedImage: base64 through the property-list reader's own decoder, capped inflation with
 // zlib, then the image decoders.
 
-#include "engine/render/detail/EmbeddedImage.h"
+#include "engine/render/EmbeddedImage.h"
 
 #include <zlib.h>
 
@@ -9,7 +9,7 @@
 
 #include "engine/io/PropertyList.h"
 
-namespace engine::detail {
+namespace engine {
 
 namespace {
 
@@ -101,4 +101,4 @@ std::optional<Image> decodeEmbeddedImage(std::string_view base64Text, std::size_
     return Image::fromMemory(*bytes, error);
 }
 
-}  // namespace engine::detail
+}  // namespace engine

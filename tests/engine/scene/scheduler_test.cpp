@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/Scheduler.h"
 #include "engine/platform/HeadlessRuntime.h"
+#include "engine/scene/Scheduler.h"
 
 using namespace engine;
 

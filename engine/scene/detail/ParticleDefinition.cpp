@@ -1,6 +1,6 @@
 // ParticleDefinition: the keys of a particle property list, their bounds, and the checks.
 
-#include "engine/render/detail/ParticleDefinition.h"
+#include "engine/scene/detail/ParticleDefinition.h"
 
 #include <climits>
 #include <cmath>

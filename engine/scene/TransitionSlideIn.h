@@ -3,7 +3,7 @@
 // The incoming scene slides in from the left (L) or the right (R) over the outgoing one, which
 // stays in place.
 
-#include "engine/platform/TransitionScene.h"
+#include "engine/scene/TransitionScene.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-#include "engine/render/Screenshot.h"
+#include "engine/scene/Screenshot.h"
 
 #include <cmath>
 
-#include "engine/platform/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 
 namespace engine {

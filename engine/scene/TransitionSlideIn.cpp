@@ -1,6 +1,6 @@
-#include "engine/platform/TransitionSlideIn.h"
+#include "engine/scene/TransitionSlideIn.h"
 
-#include "engine/platform/Director.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 

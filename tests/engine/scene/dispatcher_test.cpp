@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerCustom.h"
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/event/EventListenerTouch.h"
 #include "engine/platform/HeadlessRuntime.h"
+#include "engine/scene/EventDispatcher.h"
 
 using namespace engine;
 

@@ -1,0 +1,2 @@
+// Compiled as part of the action module.
+#include "engine/scene/Node.h"

@@ -1,0 +1,2 @@
+// Compiled as part of the audio module.
+#include "engine/base/Ref.h"

@@ -1,0 +1,2 @@
+// Compiled as part of the base module.
+#include "engine/io/FileUtils.h"

@@ -1,0 +1,2 @@
+// Compiled as part of the event module.
+#include "engine/scene/Node.h"

@@ -1,0 +1,2 @@
+// Compiled as part of the platform module.
+#include "engine/render/Renderer.h"

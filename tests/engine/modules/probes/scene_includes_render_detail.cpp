@@ -1,0 +1,2 @@
+// Compiled as part of the scene module.
+#include "engine/render/detail/CairoCanvas.h"
