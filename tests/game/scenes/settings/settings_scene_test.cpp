@@ -53,6 +53,16 @@ class SettingsSceneTest : public ::testing::Test {
         env.reset();
     }
 
+    // The lobby route makes a plain scene, kept in `lobby`.
+    void routeLobbyToNewScene() {
+        Routes table;
+        table.lobby = [this] {
+            lobby = BaseScene::createScene();
+            return lobby;
+        };
+        installRoutes(std::move(table));
+    }
+
     // Runs the base scene, pushes the settings over it and lets the slide finish.
     SettingScene* open() {
         runtime = std::make_unique<engine::HeadlessRuntime>(engine::Size{kW, kH});
@@ -95,6 +105,7 @@ class SettingsSceneTest : public ::testing::Test {
     std::unique_ptr<engine::HeadlessRuntime> runtime;
     RefPtr<engine::Scene> base;
     RefPtr<engine::Scene> settingsScene;
+    RefPtr<engine::Scene> lobby;
 };
 
 const engine::Color3B kGreen{96, 161, 27}, kRed{207, 32, 32}, kOrange{255, 174, 0};
@@ -329,13 +340,7 @@ TEST_F(SettingsSceneTest, ChoosingTheSameLanguageLeavesTheDialogOpen) {
 TEST_F(SettingsSceneTest, ChoosingRussianSwitchesTextsAndFontAndRestartsAtTheLobby) {
     SettingScene* scene = open();
     ASSERT_TRUE(scene);
-    RefPtr<engine::Scene> lobby;
-    Routes table;
-    table.lobby = [&lobby] {
-        lobby = BaseScene::createScene();
-        return lobby;
-    };
-    installRoutes(std::move(table));
+    routeLobbyToNewScene();
     MivoGame* game = MivoGame::sharedGame();
     game->setSceneTransitionEnabled(true);
     openDialog(scene);
@@ -367,13 +372,7 @@ TEST_F(SettingsSceneTest, ChoosingRussianSwitchesTextsAndFontAndRestartsAtTheLob
 TEST_F(SettingsSceneTest, LanguageChangesLeaveOnlyTheNewLobby) {
     SettingScene* scene = open();
     ASSERT_TRUE(scene);
-    RefPtr<engine::Scene> lobby;
-    Routes table;
-    table.lobby = [&lobby] {
-        lobby = BaseScene::createScene();
-        return lobby;
-    };
-    installRoutes(std::move(table));
+    routeLobbyToNewScene();
     engine::Director& director = engine::Director::getInstance();
     for (const int language : {kRussian, 2, 0}) {
         SCOPED_TRACE(language);

@@ -63,6 +63,16 @@ class SlideMenuTest : public ::testing::Test {
         env.reset();
     }
 
+    // Routes `entry` to new host scenes tagged `tag`, counting them in `made`.
+    static void routeCountingScenes(Routes::SceneMaker Routes::*entry, int tag, int& made) {
+        Routes table;
+        table.*entry = [tag, &made] {
+            ++made;
+            return MenuHostScene::createScene(tag, nullptr);
+        };
+        installRoutes(std::move(table));
+    }
+
     // Runs a scene with the menu on a screen of height h and the given profile.
     MenuHostScene* start(float h = 960, PLATFORM profile = PLATFORM_3_2,
                          std::optional<int> tag = std::nullopt) {
@@ -463,12 +473,7 @@ TEST_F(SlideMenuTest, HomePlaysTheBackSoundBeforeTheAdvertisement) {
 TEST_F(SlideMenuTest, ARowWaitingWhileItsSceneLeavesOpensNothing) {
     MenuHostScene* scene = start(960, PLATFORM_3_2, 5);
     int made = 0;
-    Routes table;
-    table.store = [&made] {
-        ++made;
-        return MenuHostScene::createScene(SCENE_TAG_STORE, nullptr);
-    };
-    installRoutes(std::move(table));
+    routeCountingScenes(&Routes::store, SCENE_TAG_STORE, made);
     openMenu(scene->menu);
     runtime->tap(centreOf(scene->menu->getItemRow(SlideMenu::kTagStore)));
     RefPtr<engine::Scene> parent = MenuHostScene::createScene(SCENE_TAG_LOBBY, nullptr);
@@ -482,12 +487,7 @@ TEST_F(SlideMenuTest, ARowWaitingWhileItsSceneLeavesOpensNothing) {
 TEST_F(SlideMenuTest, TappingHomeTwiceChangesTheSceneOnce) {
     MenuHostScene* scene = start(960, PLATFORM_3_2, 5);
     int made = 0;
-    Routes table;
-    table.lobby = [&made] {
-        ++made;
-        return MenuHostScene::createScene(SCENE_TAG_LOBBY, nullptr);
-    };
-    installRoutes(std::move(table));
+    routeCountingScenes(&Routes::lobby, SCENE_TAG_LOBBY, made);
     openMenu(scene->menu);
     const Vec2 home = centreOf(scene->menu->getItemRow(SlideMenu::kTagHome));
     runtime->tap(home);
