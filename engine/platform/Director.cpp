@@ -47,6 +47,7 @@ void Director::reset() {
     displayStats_ = false;
     frameDirty_ = true;
     framesComposed_ = 0;
+    framesStepped_ = 0;
 }
 
 // ---- view and sizes
@@ -101,6 +102,7 @@ void Director::startAnimation() {
 
 bool Director::tick(float dt) {
     if (!animating_) return false;
+    ++framesStepped_;
     if (!std::isfinite(dt) || dt < 0) dt = 0;
     TaskQueue::main().drain();
     scheduler_->update(dt);

@@ -66,6 +66,9 @@ class Director {
     bool isAnimating() const { return animating_; }
     // One frame; returns whether a frame was composed.
     bool tick(float dt);
+    // Frames stepped since the start (ticks while animating): the clock that scripted and
+    // recorded input is timed by.
+    unsigned long long framesStepped() const { return framesStepped_; }
     // Quit request (end()); the backend leaves its loop when it sees it.
     void end() { quitRequested_ = true; }
     bool isQuitRequested() const { return quitRequested_; }
@@ -130,6 +133,7 @@ class Director {
     bool displayStats_ = false;
     bool frameDirty_ = true;
     unsigned long long framesComposed_ = 0;
+    unsigned long long framesStepped_ = 0;
 };
 
 }  // namespace engine

@@ -50,25 +50,29 @@ void View::enqueue(Kind kind, const std::vector<TouchPoint>& points) {
     Input input{kind, {}};
     for (const TouchPoint& p : points)
         if (finitePoint(p.position) && input.points.size() < kMaxTouches) input.points.push_back(p);
-    if (!input.points.empty()) queue_.push_back(std::move(input));
+    if (input.points.empty()) return;
+    if (observer_) observer_(kind, input.points, KeyCode::None);
+    queue_.push_back(std::move(input));
 }
 
 void View::handleTouchesBegin(const std::vector<TouchPoint>& points) {
-    enqueue(Kind::Began, points);
+    enqueue(Kind::TouchesBegan, points);
 }
 void View::handleTouchesMove(const std::vector<TouchPoint>& points) {
-    enqueue(Kind::Moved, points);
+    enqueue(Kind::TouchesMoved, points);
 }
 void View::handleTouchesEnd(const std::vector<TouchPoint>& points) {
-    enqueue(Kind::Ended, points);
+    enqueue(Kind::TouchesEnded, points);
 }
 void View::handleTouchesCancel(const std::vector<TouchPoint>& points) {
-    enqueue(Kind::Cancelled, points);
+    enqueue(Kind::TouchesCancelled, points);
 }
 
 void View::handleKey(KeyCode key, bool pressed) {
     if (queue_.size() >= kMaxQueuedInput) return;
-    queue_.push_back({pressed ? Kind::KeyDown : Kind::KeyUp, {}, key});
+    const Kind kind = pressed ? Kind::KeyDown : Kind::KeyUp;
+    if (observer_) observer_(kind, {}, key);
+    queue_.push_back({kind, {}, key});
 }
 
 void View::dispatchQueuedInput(EventDispatcher& dispatcher, bool newTouchesAllowed) {
@@ -92,7 +96,7 @@ void View::dispatchTouches(EventDispatcher& dispatcher, const Input& input,
     for (const TouchPoint& p : input.points) {
         const Vec2 design = frameToDesign(p.position);
         auto found = touches_.find(p.id);
-        if (input.kind == Kind::Began) {
+        if (input.kind == Kind::TouchesBegan) {
             // A repeated id or an extra finger is ignored rather than confusing the handlers.
             if (found != touches_.end() || ignored_.count(p.id)) continue;
             if (!newTouchesAllowed || touches_.size() >= kMaxTouches) {
@@ -105,12 +109,12 @@ void View::dispatchTouches(EventDispatcher& dispatcher, const Input& input,
             continue;
         }
         if (found == touches_.end()) {
-            if (input.kind != Kind::Moved) ignored_.erase(p.id);
+            if (input.kind != Kind::TouchesMoved) ignored_.erase(p.id);
             continue;
         }
         found->second->moveTo(design, p.position);
         touches.push_back(found->second);
-        if (input.kind != Kind::Moved) touches_.erase(found);
+        if (input.kind != Kind::TouchesMoved) touches_.erase(found);
     }
     if (touches.empty()) return;
     static constexpr EventTouch::Code kCodes[] = {EventTouch::Code::Began, EventTouch::Code::Moved,
