@@ -57,6 +57,11 @@ TEST(CommandLine, GoodLines) {
          }},
         {{"--headless", "--seed", "0", "--touches", "t.txt"},
          [](const DesktopOptions& o) { return o.seed == 0 && o.touches == "t.txt"; }},
+        {{"--record", "r.txt"}, [](const DesktopOptions& o) { return o.record == "r.txt"; }},
+        {{"--headless", "--replay", "r.txt"},
+         [](const DesktopOptions& o) { return o.headless && o.replay == "r.txt"; }},
+        {{"--replay", "r.txt", "--record", "r2.txt"},
+         [](const DesktopOptions& o) { return o.replay == "r.txt" && o.record == "r2.txt"; }},
         {{"--seed=2147483647"}, [](const DesktopOptions& o) { return o.seed == 2147483647; }},
         {{"--help"}, [](const DesktopOptions& o) { return o.help; }},
         {{"--version"}, [](const DesktopOptions& o) { return o.version; }},
@@ -103,6 +108,10 @@ TEST(CommandLine, BadLinesNameTheOption) {
         {{"--seed", "2147483648"}, "--seed"},
         {{"--seed", "seven"}, "--seed"},
         {{"--touches", "t.txt"}, "--touches"},
+        {{"--headless", "--record", "r.txt"}, "--record"},
+        {{"--record"}, "--record"},
+        {{"--replay", ""}, "--replay"},
+        {{"--headless", "--replay", "r.txt", "--touches", "t.txt"}, "--replay"},
     };
     for (const auto& c : cases) {
         const auto result = parseCommandLine(c.args);

@@ -1,0 +1,110 @@
+// A whole game through the real executable from a replay: a 4 x 4 puzzle solved piece by piece
+// from a script in the recording format (frame pixels), played headless with the seed, and the
+// records the finished puzzle leaves on disk.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engine/io/SettingsStore.h"
+#include "engine/platform/HeadlessRuntime.h"
+#include "game/app/MivoGame.h"
+#include "game/play/GameHelper.h"
+#include "game/play/GameScene.h"
+#include "host/desktop/LocalRecords.h"
+#include "tests/host/desktop/DesktopTestSupport.h"
+#include "tests/host/desktop/ScriptedPuzzle.h"
+#include "tests/support/GameTestEnvironment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Replay, SolvesAPuzzleThroughTheExecutableAndItsRecordsAreSaved) {
+    char pattern[] = "/tmp/mivo-replay-XXXXXX";
+    const std::string dir = std::string(::mkdtemp(pattern)) + "/";
+    const std::string data = dir + "data/";
+    fs::create_directories(data);
+
+    const SeededPuzzle puzzle;
+    GameTestEnvironment env;
+    engine::SettingsStore& store = engine::SettingsStore::shared();
+    // A returning player in the executable's data too: the first game's help would cover the
+    // board.
+    ASSERT_TRUE(store.reopen(data));
+    store.setBoolForKey("newbie", false);
+    store.flush();
+    ASSERT_TRUE(store.reopen(env.writablePath()));
+    GameHelper::sharedHelper()->isNewbie();
+
+    // Worked out here: every piece pulled from the tray onto its place, then the player quits.
+    std::string script;
+    {
+        engine::HeadlessRuntime runtime(kExecutableFrame, kExecutableDesign);
+        MivoGame::sharedGame()->setDeviceType(PLATFORM_16_9);
+        GameScene* game = openSeededPuzzle(runtime, puzzle);
+        ASSERT_TRUE(game);
+        ScriptWriter rec(runtime, ScriptWriter::Units::FramePixels, "every piece onto its place");
+        const int pieces = puzzle.side * puzzle.side;
+        for (int n = 0; n < pieces; ++n) {
+            ASSERT_FALSE(game->getTray()->getPieces().empty()) << n;
+            Piece& piece = *game->getTray()->getPieces().front();
+            pullAndDrop(*game, rec, piece, piece.getCorrectPosition());
+            ASSERT_TRUE(piece.getPlaced()) << n;
+        }
+        rec.step(180);  // the solution is noticed and the card comes up
+        ASSERT_EQ(game->getPlacedCount(), pieces);
+        rec.line("quit");
+        script = rec.text();
+    }
+    writeFile(dir + "replay.txt", script);
+
+    const ExecutableRun run =
+        startExecutable({"--headless", "--data-dir", data, "--puzzle",
+                         puzzle.category + "/" + std::to_string(puzzle.index), "--pieces",
+                         std::to_string(puzzle.side), "--seed", std::to_string(puzzle.seed),
+                         "--replay", dir + "replay.txt"},
+                        dir);
+    ASSERT_GT(run.pid, 0);
+    // The replay's quit ends the run through the quit path.
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    bool exited = false;
+    while (!exited && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        exited = ::waitpid(run.pid, &status, WNOHANG) == run.pid;
+    }
+    if (!exited) {
+        ::kill(run.pid, SIGKILL);
+        ::waitpid(run.pid, &status, 0);
+    }
+    ASSERT_TRUE(exited) << "the replay never quit; " << readFile(run.stderrPath);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(run.stderrPath);
+
+    // Solved: its star, no puzzle left in progress, and the completion handed to the host.
+    const std::string database = data + "settings.sqlite";
+    const std::string id = puzzle.category + "_" + std::to_string(puzzle.index);
+    EXPECT_EQ(storedInt(database, "awarded_star_" + id), 1);
+    EXPECT_EQ(storedInt(database, "total_star_got"), 1);
+    EXPECT_EQ(storedInt(database, "puzzle_state_saved_" + id).value_or(0), 0);
+    EXPECT_EQ(storedInt(database, "active_puzzles_count").value_or(0), 0);
+    const LocalRecords records(data);
+    EXPECT_EQ(records.leaderBoardScore(), 1);
+    const auto& events = records.events();
+    const auto completed = std::find_if(events.begin(), events.end(),
+                                        [](const auto& e) { return e.kind == "puzzle_completed"; });
+    ASSERT_NE(completed, events.end()) << readFile(data + LocalRecords::kFileName);
+    EXPECT_EQ(completed->index, puzzle.index);
+    EXPECT_EQ(completed->pieces, puzzle.side * puzzle.side);
+    EXPECT_EQ(completed->rotation, "Off");
+
+    store.reopen(env.writablePath());
+    fs::remove_all(dir);
+}
+
+}  // namespace
