@@ -66,3 +66,5 @@ struct ExecutableRun {
 };
 // Starts the executable with `args` (the program name excluded), its stderr to a file in `dir`.
 ExecutableRun startExecutable(const std::vector<std::string>& args, const std::string& dir);
+// Its exit status once it ends by itself; -1 when it did not within `seconds` (it is killed).
+int waitForExit(const ExecutableRun& run, double seconds);

@@ -3,13 +3,9 @@
 // records the finished puzzle leaves on disk.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <chrono>
+#include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/HeadlessRuntime.h"
@@ -70,21 +66,8 @@ TEST(Replay, SolvesAPuzzleThroughTheExecutableAndItsRecordsAreSaved) {
                          std::to_string(puzzle.side), "--seed", std::to_string(puzzle.seed),
                          "--replay", dir + "replay.txt"},
                         dir);
-    ASSERT_GT(run.pid, 0);
     // The replay's quit ends the run through the quit path.
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    bool exited = false;
-    while (!exited && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        exited = ::waitpid(run.pid, &status, WNOHANG) == run.pid;
-    }
-    if (!exited) {
-        ::kill(run.pid, SIGKILL);
-        ::waitpid(run.pid, &status, 0);
-    }
-    ASSERT_TRUE(exited) << "the replay never quit; " << readFile(run.stderrPath);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(run.stderrPath);
+    ASSERT_EQ(waitForExit(run, 120), 0) << readFile(run.stderrPath);
 
     // Solved: its star, no puzzle left in progress, and the completion handed to the host.
     const std::string database = data + "settings.sqlite";
@@ -104,6 +87,41 @@ TEST(Replay, SolvesAPuzzleThroughTheExecutableAndItsRecordsAreSaved) {
     EXPECT_EQ(completed->rotation, "Off");
 
     store.reopen(env.writablePath());
+    fs::remove_all(dir);
+}
+
+TEST(Replay, AWindowedReplayIsRecordedAgainInTheWindowsFrame) {
+    char pattern[] = "/tmp/mivo-replay-XXXXXX";
+    const std::string dir = std::string(::mkdtemp(pattern)) + "/";
+    // A real window, on SDL's drivers that need no display or sound card.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    writeFile(dir + "in.txt",
+              "size 720x1280\n"
+              "200 down 0 100 100\n"
+              "201 move 0 120 100\n"
+              "201 key down menu\n"
+              "202 up 0 120 100\n"
+              "202 key up menu\n"
+              "230 quit\n"
+              "231 down 0 1 1\n");
+    const ExecutableRun run =
+        startExecutable({"--size", "360x640", "--data-dir", dir + "data", "--replay",
+                         dir + "in.txt", "--record", dir + "out.txt"},
+                        dir);
+    ASSERT_EQ(waitForExit(run, 60), 0) << readFile(run.stderrPath);
+    // The same frames; the points in the pixels of a window half the size; nothing after quit.
+    const std::string out = readFile(dir + "out.txt");
+    EXPECT_NE(out.find("size 360x640\n"
+                       "200 down 0 50 50\n"
+                       "201 move 0 60 50\n"
+                       "201 key down menu\n"
+                       "202 up 0 60 50\n"
+                       "202 key up menu\n"
+                       "230 quit\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("231"), std::string::npos) << out;
     fs::remove_all(dir);
 }
 
