@@ -83,7 +83,8 @@ void installPlatformServices(bool windowed) {
 
 // The headless main loop: the same frames as a window's, paced in real time at the animation
 // interval so that downloads and other asynchronous work complete as they would on screen. A
-// scripted run steps every frame by the interval, so that it repeats exactly.
+// scripted run steps each frame by the script's step or else the interval, so that it repeats
+// exactly.
 void runHeadlessLoop(engine::Director& director, std::optional<long> frames, InputPlayer* player) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
@@ -93,10 +94,10 @@ void runHeadlessLoop(engine::Director& director, std::optional<long> frames, Inp
             if (!player->play(long(director.framesStepped()), *view)) break;
         const auto interval = std::chrono::duration<double>(director.getAnimationInterval());
         const auto now = clock::now();
-        const double dt =
-            std::min(std::chrono::duration<double>(now - last).count(), kMaxFrameStep);
+        double dt = std::min(std::chrono::duration<double>(now - last).count(), kMaxFrameStep);
+        if (n == 0 || player) dt = director.getAnimationInterval();
         last = now;
-        director.tick(static_cast<float>(n == 0 || player ? director.getAnimationInterval() : dt));
+        director.tick(player && player->step() ? *player->step() : static_cast<float>(dt));
         std::this_thread::sleep_until(now + std::chrono::duration_cast<clock::duration>(interval));
     }
 }

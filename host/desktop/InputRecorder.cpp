@@ -72,9 +72,19 @@ InputRecorder::InputRecorder(std::FILE* file, engine::View& view, std::string pa
                 write(inputLine(input));
             }
         });
+    // Only the frames that did not step by the interval: a window's real time is uneven.
+    engine::Director::getInstance().setStepObserver([this](unsigned long long frame, float dt) {
+        if (dt == float(engine::Director::getInstance().getAnimationInterval())) return;
+        ScriptedInput step;
+        step.frame = long(frame);
+        step.kind = Kind::Step;
+        step.seconds = dt;
+        write(inputLine(step));
+    });
 }
 
 InputRecorder::~InputRecorder() {
+    engine::Director::getInstance().setStepObserver(nullptr);
     view_.setInputObserver(nullptr);
     if (file_) std::fclose(file_);
 }

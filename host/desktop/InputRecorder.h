@@ -2,7 +2,8 @@
 
 // Writes a windowed session's input down as it happens, in the format of InputScript.h: every
 // touch and key the view accepts, background and foreground, and the player's quit, each with
-// the frame it reaches the game in. Lines go to disk as they are made, so a crash keeps the
+// the frame it reaches the game in, and the time step of every frame that was not the
+// animation interval. Lines go to disk as they are made, so a crash keeps the
 // input that led to it. A recording stops (once, saying so) where a replay would refuse it.
 
 #include <cstdio>

@@ -19,7 +19,7 @@ using engine::KeyCode;
 // Far outside any screen, but finite: the view drops nothing that it can convert.
 constexpr float kMaxCoordinate = 100'000;
 
-constexpr std::array<std::pair<Kind, std::string_view>, 9> kKindWords = {{
+constexpr std::array<std::pair<Kind, std::string_view>, 10> kKindWords = {{
     {Kind::Down, "down"},
     {Kind::Move, "move"},
     {Kind::Up, "up"},
@@ -29,6 +29,7 @@ constexpr std::array<std::pair<Kind, std::string_view>, 9> kKindWords = {{
     {Kind::Background, "background"},
     {Kind::Foreground, "foreground"},
     {Kind::Quit, "quit"},
+    {Kind::Step, "step"},
 }};
 
 constexpr std::array<std::pair<KeyCode, std::string_view>, 11> kKeyNames = {{
@@ -93,6 +94,15 @@ std::string readEvent(std::istringstream& words, const std::string& frame, Scrip
         out.key = *key;
         return {};
     }
+    if (kind == "step") {
+        std::string seconds;
+        if (!(words >> seconds) || (words >> extra)) return "expects FRAME step SECONDS";
+        if (!readNumber(seconds, out.seconds) || !std::isfinite(out.seconds) || out.seconds < 0 ||
+            out.seconds > kMaxScriptStep)
+            return "a step is 0 to " + std::to_string(int(kMaxScriptStep)) + " seconds";
+        out.kind = Kind::Step;
+        return {};
+    }
     for (Kind life : {Kind::Background, Kind::Foreground, Kind::Quit}) {
         if (kind != wordOf(life)) continue;
         if (words >> extra) return "expects FRAME " + kind + " alone";
@@ -102,7 +112,8 @@ std::string readEvent(std::istringstream& words, const std::string& frame, Scrip
     std::optional<Kind> touch;
     for (Kind k : {Kind::Down, Kind::Move, Kind::Up, Kind::Cancel})
         if (kind == wordOf(k)) touch = k;
-    if (!touch) return "the event is down, move, up, cancel, key, background, foreground or quit";
+    if (!touch)
+        return "the event is down, move, up, cancel, key, background, foreground, quit or step";
     out.kind = *touch;
     std::string finger, x, y;
     if (!(words >> finger >> x >> y) || (words >> extra)) return "expects FRAME KIND FINGER X Y";
@@ -184,6 +195,10 @@ std::string inputLine(const ScriptedInput& input) {
         line += wordOf(input.kind);
         line += " ";
         line += keyName(input.key);
+    } else if (input.kind == Kind::Step) {
+        char seconds[48];
+        std::snprintf(seconds, sizeof seconds, "step %.9g", double(input.seconds));
+        line += seconds;
     } else if (isTouch(input.kind)) {
         // Nine digits bring a float back exactly.
         char numbers[80];
@@ -201,8 +216,14 @@ InputPlayer::InputPlayer(InputScript script, LifeHandler onLife)
     : script_(std::move(script)), onLife_(std::move(onLife)) {}
 
 bool InputPlayer::play(long frame, engine::View& view) {
+    step_.reset();
     for (; next_ < script_.events.size() && script_.events[next_].frame <= frame; ++next_) {
         const ScriptedInput& input = script_.events[next_];
+        if (input.kind == Kind::Step) {
+            // The step of a frame that went by already (a replay that started late) is past.
+            if (input.frame == frame) step_ = input.seconds;
+            continue;
+        }
         if (!isTouch(input.kind)) {
             if (input.kind == Kind::KeyDown || input.kind == Kind::KeyUp) {
                 view.handleKey(input.key, input.kind == Kind::KeyDown);

@@ -12,9 +12,12 @@
 //                              escape, backspace, left, right, arrow-up, arrow-down or other
 //   FRAME background           the game goes to the background (foreground: back again)
 //   FRAME quit                 the player closes the game
+//   FRAME step SECONDS         the frame's time step, when it is not the animation interval
 //
 // FRAME is the number of frames the game has stepped before the event (from 0, never
-// decreasing); an event is reported just before that frame. Blank lines and lines starting with
+// decreasing); an event is reported just before that frame. A headless replay steps each frame
+// by its recorded time step, so that timers and animations end in the same frames as they did.
+// Blank lines and lines starting with
 // '#' are skipped. The file comes from outside: its size, its lines and every value are bounded,
 // and anything else is refused with the line it is on.
 
@@ -33,12 +36,13 @@ class View;
 }
 
 struct ScriptedInput {
-    enum class Kind { Down, Move, Up, Cancel, KeyDown, KeyUp, Background, Foreground, Quit };
+    enum class Kind { Down, Move, Up, Cancel, KeyDown, KeyUp, Background, Foreground, Quit, Step };
     long frame = 0;
     Kind kind = Kind::Down;
     int finger = 0;
     engine::Vec2 point;
     engine::KeyCode key = engine::KeyCode::None;
+    float seconds = 0;  // of a step
 };
 
 struct InputScript {
@@ -58,6 +62,8 @@ inline constexpr std::size_t kMaxScriptedInputs = 1'000'000;
 inline constexpr long kMaxScriptFrame = 100'000'000;
 // Room for every finger a window reports: touches, the mouse and the two pinch fingers.
 inline constexpr int kMaxScriptFinger = 15;
+// A window that slept an hour waiting for a timer steps that hour in one frame.
+inline constexpr float kMaxScriptStep = 3600;
 
 InputScriptResult parseInputScript(std::string_view text);
 // The same, read from a file; an unreadable or oversized file is an error.
@@ -79,10 +85,13 @@ class InputPlayer {
 
     // Reports every event due by `frame`; returns false once a quit was played.
     bool play(long frame, engine::View& view);
+    // The time step of the frame last played, when the script gives one.
+    std::optional<float> step() const { return step_; }
     bool finished() const { return next_ == script_.events.size(); }
 
   private:
     InputScript script_;
     LifeHandler onLife_;
     std::size_t next_ = 0;
+    std::optional<float> step_;
 };

@@ -173,10 +173,15 @@ TEST_F(Executable, InformationAndBadCommandLines) {
     } cases[] = {
         {{"--version"}, 0, "mivo-jigsaw 0."},
         {{"--help"}, 0, "--headless"},
+        {{"--help"}, 0, "--replay FILE"},
         {{"--bogus"}, 2, "unknown option '--bogus'"},
         {{"--size", "0x10", "--headless"}, 2, "--size"},
         {{"--headless", "--frames"}, 2, "--frames needs a value"},
+        {{"--headless", "--replay", dir_ + "bad.txt"}, 2, "line 3"},
+        {{"--headless", "--replay", dir_ + "missing.txt"}, 2, "cannot be read"},
+        {{"--record", dir_ + "r.txt", "--headless"}, 2, "--record needs a window"},
     };
+    writeFile(dir_ + "bad.txt", "size 720x1280\n1 down 0 1 2\n0 up 0 1 2\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const RunResult run = runExecutable(c.args, dir_);

@@ -41,12 +41,13 @@ TEST(InputScript, ReadsKeysLifeEventsAndTheFrameSize) {
         "3 background\n"
         "3 foreground\n"
         "7 down 12 700.5 10\n"
+        "8 step 0.25\n"
         "9 quit\n");
     ASSERT_TRUE(result.script) << result.error;
     ASSERT_TRUE(result.script->frame);
     EXPECT_EQ(*result.script->frame, engine::Size(720, 1280));
     const auto& e = result.script->events;
-    ASSERT_EQ(e.size(), 6u);
+    ASSERT_EQ(e.size(), 7u);
     EXPECT_EQ(e[0].kind, Kind::KeyDown);
     EXPECT_EQ(e[0].key, KeyCode::Back);
     EXPECT_EQ(e[1].kind, Kind::KeyUp);
@@ -54,8 +55,10 @@ TEST(InputScript, ReadsKeysLifeEventsAndTheFrameSize) {
     EXPECT_EQ(e[2].kind, Kind::Background);
     EXPECT_EQ(e[3].kind, Kind::Foreground);
     EXPECT_EQ(e[4].finger, 12);  // a pinch finger of the window
-    EXPECT_EQ(e[5].kind, Kind::Quit);
-    EXPECT_EQ(e[5].frame, 9);
+    EXPECT_EQ(e[5].kind, Kind::Step);
+    EXPECT_EQ(e[5].seconds, 0.25f);
+    EXPECT_EQ(e[6].kind, Kind::Quit);
+    EXPECT_EQ(e[6].frame, 9);
 }
 
 TEST(InputScript, RefusesBadLinesNamingThem) {
@@ -83,6 +86,11 @@ TEST(InputScript, RefusesBadLinesNamingThem) {
         {"1 key down back now\n", "line 1"},
         {"1 quit now\n", "line 1"},
         {"1 background 0 1 2\n", "line 1"},
+        {"1 step\n", "line 1"},
+        {"1 step -0.1\n", "line 1"},
+        {"1 step nan\n", "line 1"},
+        {"1 step 3601\n", "line 1"},
+        {"1 step 0.1 0.2\n", "line 1"},
         {"size 0x1280\n", "line 1"},
         {"size 720x4097\n", "line 1"},
         {"size 720\n", "line 1"},
@@ -124,6 +132,8 @@ TEST(InputScript, WrittenLinesReadBackTheSame) {
         {6, Kind::KeyUp, 0, {}, KeyCode::Right},
         {7, Kind::Background, 0, {}, KeyCode::None},
         {7, Kind::Foreground, 0, {}, KeyCode::None},
+        {7, Kind::Step, 0, {}, KeyCode::None, 0.0166927651f},
+        {8, Kind::Step, 0, {}, KeyCode::None, 0},
         {kMaxScriptFrame, Kind::Quit, 0, {}, KeyCode::None},
     };
     std::string text = sizeLine({720, 1280});
@@ -139,6 +149,7 @@ TEST(InputScript, WrittenLinesReadBackTheSame) {
         EXPECT_EQ(back.frame, written[i].frame);
         EXPECT_EQ(back.kind, written[i].kind);
         EXPECT_EQ(back.key, written[i].key);
+        EXPECT_EQ(back.seconds, written[i].seconds);
         if (i < 4) {
             EXPECT_EQ(back.finger, written[i].finger);
             EXPECT_EQ(back.point, written[i].point);  // bit for bit
@@ -170,20 +181,23 @@ TEST(InputScript, PlaysEachFrameItsOwnEventsAndStopsAtQuit) {
     Delivered delivered;
     observe(*view, delivered);
     std::vector<Kind> life;
-    InputPlayer player(*parseInputScript("3 down 0 320 568\n3 move 0 330 568\n"
+    InputPlayer player(*parseInputScript("2 step 0.5\n3 down 0 320 568\n3 move 0 330 568\n"
                                          "4 background\n4 foreground\n5 key down menu\n"
-                                         "5 up 0 330 568\n6 quit\n6 up 1 0 0\n")
+                                         "5 up 0 330 568\n5 step 0\n6 quit\n6 up 1 0 0\n")
                             .script,
                        [&life](Kind kind) { life.push_back(kind); });
     EXPECT_TRUE(player.play(2, *view));
     EXPECT_TRUE(delivered.touches.empty());
+    EXPECT_EQ(player.step(), 0.5f);
     EXPECT_TRUE(player.play(3, *view));
+    EXPECT_FALSE(player.step());  // the interval
     ASSERT_EQ(delivered.touches.size(), 2u);
     // Design units become the view's frame pixels.
     EXPECT_EQ(delivered.touches[0].first, engine::View::InputKind::TouchesBegan);
     EXPECT_EQ(delivered.touches[0].second.position, engine::Vec2(360, 640));
     EXPECT_TRUE(life.empty());
     EXPECT_TRUE(player.play(5, *view));
+    EXPECT_EQ(player.step(), 0.0f);
     EXPECT_EQ(life, (std::vector<Kind>{Kind::Background, Kind::Foreground}));
     EXPECT_EQ(delivered.keys, std::vector<KeyCode>{KeyCode::Menu});
     EXPECT_EQ(delivered.touches.size(), 3u);

@@ -183,15 +183,24 @@ TEST_F(RecorderTest, RecordsEveryInputWithItsFrameAndReplaysItElsewhere) {
     const InputScript& script = *read.script;
     ASSERT_TRUE(script.frame);
     EXPECT_EQ(*script.frame, kWindow);
+    // The window's uneven time steps are written beside the input.
     std::vector<Kind> kinds;
-    for (const auto& e : script.events)
-        kinds.push_back(e.kind);
+    std::vector<ScriptedInput> e;
+    std::size_t steps = 0;
+    for (const auto& input : script.events) {
+        if (input.kind == Kind::Step) {
+            ++steps;
+            continue;
+        }
+        kinds.push_back(input.kind);
+        e.push_back(input);
+    }
+    EXPECT_GT(steps, 0u);
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Down, Kind::Move, Kind::Up, Kind::KeyDown,
                                         Kind::KeyUp, Kind::Down, Kind::Cancel, Kind::Background,
                                         Kind::Foreground, Kind::Quit}))
         << readFile(path);
     if (kinds.size() != 10) return;
-    const auto& e = script.events;
     EXPECT_EQ(e[0].point, Vec2(10, 20));  // frame pixels, y down
     EXPECT_EQ(e[1].point, Vec2(30, 40));
     EXPECT_EQ(e[3].key, KeyCode::Back);
@@ -215,7 +224,7 @@ TEST_F(RecorderTest, RecordsEveryInputWithItsFrameAndReplaysItElsewhere) {
         runtime.director().runWithScene(listeningScene(replayed));
         runtime.step();
         // One frame gone by here; the recording's input comes later than that.
-        ASSERT_GE(script.events.front().frame, 1);
+        ASSERT_GE(e.front().frame, 1);
         LifeApp replayApp;
         InputPlayer player(script, [&](Kind kind) {
             if (kind == Kind::Background) replayApp.applicationDidEnterBackground();

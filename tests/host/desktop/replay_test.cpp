@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/HeadlessRuntime.h"
@@ -111,7 +112,14 @@ TEST(Replay, AWindowedReplayIsRecordedAgainInTheWindowsFrame) {
                         dir);
     ASSERT_EQ(waitForExit(run, 60), 0) << readFile(run.stderrPath);
     // The same frames; the points in the pixels of a window half the size; nothing after quit.
-    const std::string out = readFile(dir + "out.txt");
+    // The window's own time steps are written too; they are not what this compares.
+    std::string out, steps;
+    {
+        std::istringstream lines(readFile(dir + "out.txt"));
+        for (std::string line; std::getline(lines, line);)
+            (line.find(" step ") == std::string::npos ? out : steps) += line + "\n";
+    }
+    EXPECT_FALSE(steps.empty());
     EXPECT_NE(out.find("size 360x640\n"
                        "200 down 0 50 50\n"
                        "201 move 0 60 50\n"
