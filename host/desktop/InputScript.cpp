@@ -217,7 +217,13 @@ InputPlayer::InputPlayer(InputScript script, LifeHandler onLife)
 
 bool InputPlayer::play(long frame, engine::View& view) {
     step_.reset();
-    for (; next_ < script_.events.size() && script_.events[next_].frame <= frame; ++next_) {
+    // No frames are stepped in the background: what a script has until the foreground is
+    // played at once, or a later frame there would never come.
+    const auto due = [&] {
+        return next_ < script_.events.size() &&
+               (background_ || script_.events[next_].frame <= frame);
+    };
+    for (; due(); ++next_) {
         const ScriptedInput& input = script_.events[next_];
         if (input.kind == Kind::Step) {
             // The step of a frame that went by already (a replay that started late) is past.
@@ -229,6 +235,8 @@ bool InputPlayer::play(long frame, engine::View& view) {
                 view.handleKey(input.key, input.kind == Kind::KeyDown);
                 continue;
             }
+            if (input.kind == Kind::Background || input.kind == Kind::Foreground)
+                background_ = input.kind == Kind::Background;
             if (onLife_) onLife_(input.kind);
             if (input.kind == Kind::Quit) {
                 ++next_;

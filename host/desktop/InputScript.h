@@ -94,4 +94,5 @@ class InputPlayer {
     LifeHandler onLife_;
     std::size_t next_ = 0;
     std::optional<float> step_;
+    bool background_ = false;
 };

@@ -208,6 +208,24 @@ TEST(InputScript, PlaysEachFrameItsOwnEventsAndStopsAtQuit) {
     EXPECT_EQ(delivered.touches.size(), 3u);
 }
 
+TEST(InputScript, WhatComesInTheBackgroundIsPlayedAtOnce) {
+    // The game steps no frames in the background, so a later frame there would never come.
+    auto view = engine::View::create("test", {720, 1280});
+    std::vector<Kind> life;
+    InputPlayer player(*parseInputScript("4 background\n9 down 0 1 1\n50 foreground\n"
+                                         "60 key down back\n")
+                            .script,
+                       [&life](Kind kind) { life.push_back(kind); });
+    EXPECT_TRUE(player.play(4, *view));
+    EXPECT_EQ(life, (std::vector<Kind>{Kind::Background, Kind::Foreground}));
+    EXPECT_TRUE(view->hasQueuedInput());  // the touch of frame 9
+    EXPECT_FALSE(player.finished());      // back in the foreground, frames count again
+    EXPECT_TRUE(player.play(59, *view));
+    EXPECT_FALSE(player.finished());
+    EXPECT_TRUE(player.play(60, *view));
+    EXPECT_TRUE(player.finished());
+}
+
 TEST(InputScript, FramePixelsOfAnotherFrameLandOnTheSameDesignPoint) {
     // Recorded on a 720 x 1280 frame, replayed on a window half that size.
     auto view = engine::View::create("test", {360, 640});
