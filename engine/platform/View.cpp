@@ -56,16 +56,16 @@ void View::enqueue(Kind kind, const std::vector<TouchPoint>& points) {
 }
 
 void View::handleTouchesBegin(const std::vector<TouchPoint>& points) {
-    enqueue(Kind::TouchesBegan, points);
+    enqueue(Kind::Began, points);
 }
 void View::handleTouchesMove(const std::vector<TouchPoint>& points) {
-    enqueue(Kind::TouchesMoved, points);
+    enqueue(Kind::Moved, points);
 }
 void View::handleTouchesEnd(const std::vector<TouchPoint>& points) {
-    enqueue(Kind::TouchesEnded, points);
+    enqueue(Kind::Ended, points);
 }
 void View::handleTouchesCancel(const std::vector<TouchPoint>& points) {
-    enqueue(Kind::TouchesCancelled, points);
+    enqueue(Kind::Cancelled, points);
 }
 
 void View::handleKey(KeyCode key, bool pressed) {
@@ -96,7 +96,7 @@ void View::dispatchTouches(EventDispatcher& dispatcher, const Input& input,
     for (const TouchPoint& p : input.points) {
         const Vec2 design = frameToDesign(p.position);
         auto found = touches_.find(p.id);
-        if (input.kind == Kind::TouchesBegan) {
+        if (input.kind == Kind::Began) {
             // A repeated id or an extra finger is ignored rather than confusing the handlers.
             if (found != touches_.end() || ignored_.count(p.id)) continue;
             if (!newTouchesAllowed || touches_.size() >= kMaxTouches) {
@@ -109,12 +109,12 @@ void View::dispatchTouches(EventDispatcher& dispatcher, const Input& input,
             continue;
         }
         if (found == touches_.end()) {
-            if (input.kind != Kind::TouchesMoved) ignored_.erase(p.id);
+            if (input.kind != Kind::Moved) ignored_.erase(p.id);
             continue;
         }
         found->second->moveTo(design, p.position);
         touches.push_back(found->second);
-        if (input.kind != Kind::TouchesMoved) touches_.erase(found);
+        if (input.kind != Kind::Moved) touches_.erase(found);
     }
     if (touches.empty()) return;
     static constexpr EventTouch::Code kCodes[] = {EventTouch::Code::Began, EventTouch::Code::Moved,

@@ -32,14 +32,7 @@ struct TouchPoint {
 
 class View : public Ref {
   public:
-    enum class InputKind {
-        TouchesBegan,
-        TouchesMoved,
-        TouchesEnded,
-        TouchesCancelled,
-        KeyDown,
-        KeyUp
-    };
+    enum class InputKind { Began, Moved, Ended, Cancelled, KeyDown, KeyUp };
     // Sees each input the view accepts, as it is queued (points in frame pixels; no points for
     // keys), e.g. to record a session.
     using InputObserver = std::function<void(InputKind, const std::vector<TouchPoint>&, KeyCode)>;

@@ -13,13 +13,13 @@ using InputKind = engine::View::InputKind;
 
 Kind kindOf(InputKind kind) {
     switch (kind) {
-        case InputKind::TouchesBegan:
+        case InputKind::Began:
             return Kind::Down;
-        case InputKind::TouchesMoved:
+        case InputKind::Moved:
             return Kind::Move;
-        case InputKind::TouchesEnded:
+        case InputKind::Ended:
             return Kind::Up;
-        case InputKind::TouchesCancelled:
+        case InputKind::Cancelled:
             return Kind::Cancel;
         case InputKind::KeyDown:
             return Kind::KeyDown;

@@ -193,7 +193,7 @@ TEST(InputScript, PlaysEachFrameItsOwnEventsAndStopsAtQuit) {
     EXPECT_FALSE(player.step());  // the interval
     ASSERT_EQ(delivered.touches.size(), 2u);
     // Design units become the view's frame pixels.
-    EXPECT_EQ(delivered.touches[0].first, engine::View::InputKind::TouchesBegan);
+    EXPECT_EQ(delivered.touches[0].first, engine::View::InputKind::Began);
     EXPECT_EQ(delivered.touches[0].second.position, engine::Vec2(360, 640));
     EXPECT_TRUE(life.empty());
     EXPECT_TRUE(player.play(5, *view));
