@@ -47,6 +47,8 @@ void Director::reset() {
     displayStats_ = false;
     frameDirty_ = true;
     framesComposed_ = 0;
+    framesStepped_ = 0;
+    stepObserver_ = nullptr;
 }
 
 // ---- view and sizes
@@ -101,7 +103,9 @@ void Director::startAnimation() {
 
 bool Director::tick(float dt) {
     if (!animating_) return false;
+    ++framesStepped_;
     if (!std::isfinite(dt) || dt < 0) dt = 0;
+    if (stepObserver_) stepObserver_(framesStepped_ - 1, dt);
     TaskQueue::main().drain();
     scheduler_->update(dt);
     applySceneChange();

@@ -66,6 +66,13 @@ class Director {
     bool isAnimating() const { return animating_; }
     // One frame; returns whether a frame was composed.
     bool tick(float dt);
+    // Frames stepped since the start (ticks while animating): the clock that scripted and
+    // recorded input is timed by.
+    unsigned long long framesStepped() const { return framesStepped_; }
+    // Sees each frame as it is stepped: its number (from 0) and its time step, e.g. to record a
+    // session. Null removes it.
+    using StepObserver = std::function<void(unsigned long long frame, float dt)>;
+    void setStepObserver(StepObserver observer) { stepObserver_ = std::move(observer); }
     // Quit request (end()); the backend leaves its loop when it sees it.
     void end() { quitRequested_ = true; }
     bool isQuitRequested() const { return quitRequested_; }
@@ -130,6 +137,8 @@ class Director {
     bool displayStats_ = false;
     bool frameDirty_ = true;
     unsigned long long framesComposed_ = 0;
+    unsigned long long framesStepped_ = 0;
+    StepObserver stepObserver_;
 };
 
 }  // namespace engine

@@ -50,7 +50,9 @@ void View::enqueue(Kind kind, const std::vector<TouchPoint>& points) {
     Input input{kind, {}};
     for (const TouchPoint& p : points)
         if (finitePoint(p.position) && input.points.size() < kMaxTouches) input.points.push_back(p);
-    if (!input.points.empty()) queue_.push_back(std::move(input));
+    if (input.points.empty()) return;
+    if (observer_) observer_(kind, input.points, KeyCode::None);
+    queue_.push_back(std::move(input));
 }
 
 void View::handleTouchesBegin(const std::vector<TouchPoint>& points) {
@@ -68,7 +70,9 @@ void View::handleTouchesCancel(const std::vector<TouchPoint>& points) {
 
 void View::handleKey(KeyCode key, bool pressed) {
     if (queue_.size() >= kMaxQueuedInput) return;
-    queue_.push_back({pressed ? Kind::KeyDown : Kind::KeyUp, {}, key});
+    const Kind kind = pressed ? Kind::KeyDown : Kind::KeyUp;
+    if (observer_) observer_(kind, {}, key);
+    queue_.push_back({kind, {}, key});
 }
 
 void View::dispatchQueuedInput(EventDispatcher& dispatcher, bool newTouchesAllowed) {

@@ -8,6 +8,7 @@
 // whole design area is visible. Frame pixels have y down, design units y up.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -31,6 +32,11 @@ struct TouchPoint {
 
 class View : public Ref {
   public:
+    enum class InputKind { Began, Moved, Ended, Cancelled, KeyDown, KeyUp };
+    // Sees each input the view accepts, as it is queued (points in frame pixels; no points for
+    // keys), e.g. to record a session.
+    using InputObserver = std::function<void(InputKind, const std::vector<TouchPoint>&, KeyCode)>;
+
     static constexpr std::size_t kMaxTouches = 10;
     static constexpr std::size_t kMaxQueuedInput = 512;
 
@@ -63,6 +69,8 @@ class View : public Ref {
     void handleTouchesEnd(const std::vector<TouchPoint>& points);
     void handleTouchesCancel(const std::vector<TouchPoint>& points);
     void handleKey(KeyCode key, bool pressed);
+    // Null removes it.
+    void setInputObserver(InputObserver observer) { observer_ = std::move(observer); }
 
     bool hasQueuedInput() const { return !queue_.empty(); }
     std::size_t activeTouchCount() const { return touches_.size(); }
@@ -71,7 +79,7 @@ class View : public Ref {
     void dispatchQueuedInput(EventDispatcher& dispatcher, bool newTouchesAllowed);
 
   private:
-    enum class Kind { Began, Moved, Ended, Cancelled, KeyDown, KeyUp };
+    using Kind = InputKind;
     struct Input {
         Kind kind;
         std::vector<TouchPoint> points;
@@ -88,6 +96,7 @@ class View : public Ref {
     std::deque<Input> queue_;
     std::map<int, RefPtr<Touch>> touches_;
     std::set<int> ignored_;
+    InputObserver observer_;
 };
 
 }  // namespace engine

@@ -179,6 +179,18 @@ const std::map<std::string, OptionSpec>& optionTable() {
               o.touches = v;
               return std::string();
           }}},
+        {"--record",
+         {true,
+          [](DesktopOptions& o, const std::string& v) {
+              o.record = v;
+              return std::string();
+          }}},
+        {"--replay",
+         {true,
+          [](DesktopOptions& o, const std::string& v) {
+              o.replay = v;
+              return std::string();
+          }}},
         {"--pieces",
          {true,
           [](DesktopOptions& o, const std::string& v) {
@@ -229,6 +241,10 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
     if (options.rotate && !options.puzzle) return {std::nullopt, "--rotate needs --puzzle"};
     if (options.touches && !options.headless)
         return {std::nullopt, "--touches needs --headless (a window has real input)"};
+    if (options.record && options.headless)
+        return {std::nullopt, "--record needs a window (a headless run has no input to record)"};
+    if (options.replay && options.touches)
+        return {std::nullopt, "--replay and --touches: one script at a time"};
     return {options, {}};
 }
 
@@ -252,6 +268,8 @@ std::string usageText() {
            "  --rotate               rotated pieces for --puzzle\n"
            "  --seed N               seed the random cut, turns and tray order\n"
            "  --touches FILE         play the touches in FILE into a headless run\n"
+           "  --record FILE          write the input of a windowed session to FILE\n"
+           "  --replay FILE          play the input in FILE (from --record) into the run\n"
            "\n"
            "Exit status: 0 on a normal end, 1 when the game cannot start, 2 for a bad command "
            "line.\n";

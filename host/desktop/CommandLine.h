@@ -36,8 +36,12 @@ struct DesktopOptions {
     bool rotate = false;
     // Seeds the random cut, turns and tray order, for reproducible runs.
     std::optional<long> seed;
-    // A file of touches to play into a headless run (see TouchScript.h).
+    // A file of touches to play into a headless run (see InputScript.h).
     std::optional<std::string> touches;
+    // Where a windowed session's input is written, and a file of input to play into a run
+    // (both in the format of InputScript.h).
+    std::optional<std::string> record;
+    std::optional<std::string> replay;
 };
 
 struct CommandLineResult {

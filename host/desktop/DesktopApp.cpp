@@ -25,8 +25,9 @@
 #include "game/catalogue/ContentServer.h"
 #include "game/play/PlayEntry.h"
 #include "host/desktop/DesktopHost.h"
+#include "host/desktop/InputRecorder.h"
+#include "host/desktop/InputScript.h"
 #include "host/desktop/QuitHooks.h"
-#include "host/desktop/TouchScript.h"
 
 namespace {
 
@@ -81,22 +82,22 @@ void installPlatformServices(bool windowed) {
 }
 
 // The headless main loop: the same frames as a window's, paced in real time at the animation
-// interval so that downloads and other asynchronous work complete as they would on screen.
-void runHeadlessLoop(engine::Director& director, std::optional<long> frames,
-                     const std::vector<ScriptedTouch>& touches) {
+// interval so that downloads and other asynchronous work complete as they would on screen. A
+// scripted run steps each frame by the script's step or else the interval, so that it repeats
+// exactly.
+void runHeadlessLoop(engine::Director& director, std::optional<long> frames, InputPlayer* player) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    std::size_t nextTouch = 0;
     for (long n = 0; !director.isQuitRequested() && (!frames || n < *frames); ++n) {
         // Reported before the frame, as a touch screen's input would be.
-        if (engine::View* view = director.getOpenGLView())
-            nextTouch = playTouches(touches, nextTouch, n, *view);
+        if (engine::View* view = director.getOpenGLView(); view && player)
+            if (!player->play(long(director.framesStepped()), *view)) break;
         const auto interval = std::chrono::duration<double>(director.getAnimationInterval());
         const auto now = clock::now();
-        const double dt =
-            std::min(std::chrono::duration<double>(now - last).count(), kMaxFrameStep);
+        double dt = std::min(std::chrono::duration<double>(now - last).count(), kMaxFrameStep);
+        if (n == 0 || player) dt = director.getAnimationInterval();
         last = now;
-        director.tick(static_cast<float>(n == 0 ? director.getAnimationInterval() : dt));
+        director.tick(player && player->step() ? *player->step() : static_cast<float>(dt));
         std::this_thread::sleep_until(now + std::chrono::duration_cast<clock::duration>(interval));
     }
 }
@@ -121,11 +122,28 @@ void startIntoPuzzle(AppDelegate& app, const DesktopOptions& options) {
     });
 }
 
-// The window's loop, stepped here rather than by SdlWindow::run so that --frames can end it.
-void runWindowLoop(engine::SdlWindow& window, std::optional<long> frames) {
-    const double interval = engine::Director::getInstance().getAnimationInterval();
-    for (long n = 0; !frames || n < *frames; ++n)
-        if (!window.runOnce(frames ? interval : kIdleWaitSeconds)) break;
+// The window's loop, stepped here rather than by SdlWindow::run so that --frames and a replay can
+// end it. While a replay has input left the frames keep coming, so that its frames arrive.
+void runWindowLoop(engine::SdlWindow& window, std::optional<long> frames, InputPlayer* player) {
+    auto& director = engine::Director::getInstance();
+    const double interval = director.getAnimationInterval();
+    for (long n = 0; !frames || n < *frames; ++n) {
+        const bool replaying = player && !player->finished();
+        if (replaying) {
+            if (!player->play(long(director.framesStepped()), window.view())) break;
+            director.markFrameDirty();
+        }
+        if (!window.runOnce(frames || replaying ? interval : kIdleWaitSeconds)) break;
+    }
+}
+
+// The script that --touches or --replay names; nullopt (after saying why) when it is unusable.
+std::optional<InputScript> loadScript(const DesktopOptions& options) {
+    const bool replay = options.replay.has_value();
+    const std::string& path = replay ? *options.replay : *options.touches;
+    InputScriptResult read = readInputScript(path);
+    if (!read.script) fail((replay ? "--replay: '" : "--touches: '") + path + "' " + read.error);
+    return std::move(read.script);
 }
 
 bool saveScreenshot(engine::Director& director, engine::Renderer& renderer,
@@ -173,14 +191,10 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
              std::string(MIVO_RESOURCES_DIR) + ")");
         return 1;
     }
-    std::vector<ScriptedTouch> touches;
-    if (options.touches) {
-        TouchScriptResult script = readTouchScript(*options.touches);
-        if (!script.touches) {
-            fail("--touches: '" + *options.touches + "' " + script.error);
-            return 2;
-        }
-        touches = std::move(*script.touches);
+    std::optional<InputScript> script;
+    if (options.touches || options.replay) {
+        script = loadScript(options);
+        if (!script) return 2;
     }
     if (options.seed && !options.puzzle) seedRandom(*options.seed);
     if (!setUpDataDir(options)) return 1;
@@ -231,7 +245,35 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
     AppDelegate app;
     quit_hooks::add([&app] { app.applicationWillQuit(); });
     startIntoPuzzle(app, options);
-    if (window) window->setApplication(&app);
+    std::unique_ptr<InputRecorder> recorder;
+    std::unique_ptr<RecordingApplication> recordingApp;
+    if (window && options.record) {
+        std::string error;
+        recorder = InputRecorder::open(*options.record, window->view(), &error);
+        if (!recorder) {
+            fail("--record: cannot write '" + *options.record + "': " + error);
+            window.reset();
+            quit();
+            return 1;
+        }
+        recordingApp = std::make_unique<RecordingApplication>(app, *recorder);
+        window->setQuitHandler([&recorder] {
+            recorder->note(ScriptedInput::Kind::Quit);
+            quit_hooks::runAll();
+        });
+    }
+    // The application's life as the window reports it, recorded when asked to be.
+    engine::ApplicationDelegate& life =
+        recordingApp ? static_cast<engine::ApplicationDelegate&>(*recordingApp) : app;
+    if (window) window->setApplication(&life);
+    std::unique_ptr<InputPlayer> player;
+    if (script)
+        player = std::make_unique<InputPlayer>(
+            std::move(*script), [&life, &recorder](ScriptedInput::Kind kind) {
+                if (kind == ScriptedInput::Kind::Background) life.applicationDidEnterBackground();
+                if (kind == ScriptedInput::Kind::Foreground) life.applicationWillEnterForeground();
+                if (kind == ScriptedInput::Kind::Quit && recorder) recorder->note(kind);
+            });
     if (!app.applicationDidFinishLaunching()) {
         fail("the game could not start");
         window.reset();
@@ -239,9 +281,9 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
         return 1;
     }
     if (window) {
-        runWindowLoop(*window, options.frames);
+        runWindowLoop(*window, options.frames, player.get());
     } else {
-        runHeadlessLoop(director, options.frames, touches);
+        runHeadlessLoop(director, options.frames, player.get());
     }
 
     bool good = true;
@@ -249,6 +291,7 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
         good = saveScreenshot(director, window ? window->renderer() : *headlessRenderer,
                               *options.screenshot);
     quit_hooks::runAll();  // before the window goes: a hook may still draw or show a box
+    recorder.reset();
     window.reset();
     quit();
     return good ? 0 : 1;

@@ -57,6 +57,11 @@ TEST(CommandLine, GoodLines) {
          }},
         {{"--headless", "--seed", "0", "--touches", "t.txt"},
          [](const DesktopOptions& o) { return o.seed == 0 && o.touches == "t.txt"; }},
+        {{"--record", "r.txt"}, [](const DesktopOptions& o) { return o.record == "r.txt"; }},
+        {{"--headless", "--replay", "r.txt"},
+         [](const DesktopOptions& o) { return o.headless && o.replay == "r.txt"; }},
+        {{"--replay", "r.txt", "--record", "r2.txt"},
+         [](const DesktopOptions& o) { return o.replay == "r.txt" && o.record == "r2.txt"; }},
         {{"--seed=2147483647"}, [](const DesktopOptions& o) { return o.seed == 2147483647; }},
         {{"--help"}, [](const DesktopOptions& o) { return o.help; }},
         {{"--version"}, [](const DesktopOptions& o) { return o.version; }},
@@ -103,6 +108,10 @@ TEST(CommandLine, BadLinesNameTheOption) {
         {{"--seed", "2147483648"}, "--seed"},
         {{"--seed", "seven"}, "--seed"},
         {{"--touches", "t.txt"}, "--touches"},
+        {{"--headless", "--record", "r.txt"}, "--record"},
+        {{"--record"}, "--record"},
+        {{"--replay", ""}, "--replay"},
+        {{"--headless", "--replay", "r.txt", "--touches", "t.txt"}, "--replay"},
     };
     for (const auto& c : cases) {
         const auto result = parseCommandLine(c.args);
@@ -164,10 +173,15 @@ TEST_F(Executable, InformationAndBadCommandLines) {
     } cases[] = {
         {{"--version"}, 0, "mivo-jigsaw 0."},
         {{"--help"}, 0, "--headless"},
+        {{"--help"}, 0, "--replay FILE"},
         {{"--bogus"}, 2, "unknown option '--bogus'"},
         {{"--size", "0x10", "--headless"}, 2, "--size"},
         {{"--headless", "--frames"}, 2, "--frames needs a value"},
+        {{"--headless", "--replay", dir_ + "bad.txt"}, 2, "line 3"},
+        {{"--headless", "--replay", dir_ + "missing.txt"}, 2, "cannot be read"},
+        {{"--record", dir_ + "r.txt", "--headless"}, 2, "--record needs a window"},
     };
+    writeFile(dir_ + "bad.txt", "size 720x1280\n1 down 0 1 2\n0 up 0 1 2\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const RunResult run = runExecutable(c.args, dir_);

@@ -6,3 +6,5 @@ target_link_libraries(${MIVO_TEST_TARGET} PRIVATE mivo_desktop_host PkgConfig::H
 add_dependencies(${MIVO_TEST_TARGET} mivo-jigsaw)
 target_compile_definitions(${MIVO_TEST_TARGET} PRIVATE
                            MIVO_DESKTOP_EXECUTABLE="$<TARGET_FILE:mivo-jigsaw>")
+# The recorder's test drives a real window on SDL's dummy video driver with pushed events.
+target_link_libraries(${MIVO_TEST_TARGET} PRIVATE PkgConfig::SDL2)
