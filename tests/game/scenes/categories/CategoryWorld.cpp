@@ -33,8 +33,11 @@ std::string catalogueDocument(const std::vector<std::string>& ids) {
         std::string title = id;
         title[0] = char(title[0] - 'a' + 'A');
         if (document.size() > 1) document += ",";
-        document += "{\"id\":\"" + id + "\",\"short_name\":\"" + title + "\",\"name\":\"" + id +
-                    "\",\"base_url\":\"categories/" + id +
+        document += "{\"id\":\"" + id + "\",\"short_name\":\"" + title + "\"";
+        for (const char* code : {"fr", "de", "it", "pt", "ru", "es", "sv"})
+            document += ",\"short_name_" + std::string(code) + "\":\"" + title + "\"";
+        document += ",\"name\":\"" + id + "\",\"base_url\":\"categories/" + id +
+                    "/\",\"base_url2\":\"mirror/" + id +
                     "/\",\"thumbnail_version\":1,\"category\":{\"carousel\":false,\"new\":true}}";
     }
     return document + "]";

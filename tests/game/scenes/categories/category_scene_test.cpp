@@ -168,6 +168,17 @@ TEST_F(CategorySceneTest, BackButtonAndBackKeyLeadToTheLobbyWithAnAdvertisement)
         PuzzleCategoryScene* scene = open();
         ASSERT_TRUE(scene);
         led.clear();
+        if (key) {
+            // With the slide menu open the key is the menu's: it closes, the scene stays.
+            scene->getSlideMenu()->showSlideMenu();
+            runtime->advance(0.4);
+            ASSERT_TRUE(scene->getSlideMenu()->isVisible());
+            runtime->pressBack();
+            runtime->advance(0.4);
+            EXPECT_FALSE(scene->getSlideMenu()->isVisible());
+            EXPECT_TRUE(led.empty());
+            takeSounds();
+        }
         if (key)
             runtime->pressBack();
         else

@@ -215,32 +215,30 @@ TEST_F(SocialDialogTest, ALoginThisSceneAskedForOpensThePackSoonAfter) {
     EXPECT_EQ(takeSounds(), std::vector<std::string>{kForwardTransitionSound});
 }
 
-TEST_F(SocialDialogTest, LoginAnswersItDidNotAskForOrNoLongerWaitsForDoNothing) {
-    const std::string social = Lobby::sharedLobby()->getSocialPackId();
-    engine::EventDispatcher& events = engine::Director::getInstance().getEventDispatcher();
-    {
-        SCOPED_TRACE("the dialog open, its login not pressed");
-        PuzzleCategoryScene* scene = opened();
-        ASSERT_TRUE(scene);
-        events.dispatchCustomEvent(FB_LOGINED_NOTIFICATION, nullptr);
-        runtime->advance(0.5);
-        EXPECT_TRUE(scene->isSocialDialogShown());
-        EXPECT_TRUE(led.empty());
-    }
-    {
-        SCOPED_TRACE("the login pressed, then the dialog closed");
-        PuzzleCategoryScene* scene = opened();
-        ASSERT_TRUE(scene);
-        runtime->tap(centreOf(scene->getSocialDialog().getLoginButton()));
-        runtime->tap(centreOf(scene->getSocialDialog().getNoThanksButton()));
-        runtime->advance(0.3);
-        handleFBLoginSuccess();
-        runtime->advance(0.5);
-        EXPECT_TRUE(led.empty());
-        EXPECT_FALSE(scene->isSocialDialogShown());
-        // The login itself counts: the pack now opens its puzzles.
-        runtime->tap(iconCentre(scene, 2));
-        runtime->advance(0.4);
-        EXPECT_EQ(led, std::vector<std::string>{"puzzles " + social});
-    }
+TEST_F(SocialDialogTest, ALoginAnswerItDidNotAskForLeavesTheDialogAsItIs) {
+    PuzzleCategoryScene* scene = opened();
+    ASSERT_TRUE(scene);
+    // Another asker's login: recorded by the game, announced to every listener.
+    MivoGame::sharedGame()->setFBLoginSuccess();
+    engine::Director::getInstance().getEventDispatcher().dispatchCustomEvent(
+        FB_LOGINED_NOTIFICATION, nullptr);
+    runtime->advance(0.5);
+    EXPECT_TRUE(scene->isSocialDialogShown());
+    EXPECT_TRUE(led.empty());
+}
+
+TEST_F(SocialDialogTest, ALoginAnswerAfterTheDialogClosedLeadsNowhere) {
+    PuzzleCategoryScene* scene = opened();
+    ASSERT_TRUE(scene);
+    runtime->tap(centreOf(scene->getSocialDialog().getLoginButton()));
+    runtime->tap(centreOf(scene->getSocialDialog().getNoThanksButton()));
+    runtime->advance(0.3);
+    handleFBLoginSuccess();
+    runtime->advance(0.5);
+    EXPECT_TRUE(led.empty());
+    EXPECT_FALSE(scene->isSocialDialogShown());
+    // The login itself counts: the pack now opens its puzzles.
+    runtime->tap(iconCentre(scene, 2));
+    runtime->advance(0.4);
+    EXPECT_EQ(led, std::vector<std::string>{"puzzles " + Lobby::sharedLobby()->getSocialPackId()});
 }
