@@ -3,6 +3,7 @@
 #include "game/play/GameScene.h"
 #include "game/scenes/DownloadingScene.h"
 #include "game/scenes/LaunchScene.h"
+#include "game/scenes/PuzzleCategoryScene.h"
 #include "game/scenes/SettingScene.h"
 #include "game/scenes/SplashScene.h"
 
@@ -11,6 +12,7 @@
 Routes gameRoutes() {
     Routes table;
     table.settings = [] { return SettingScene::createScene(); };
+    table.categories = [] { return PuzzleCategoryScene::createScene(); };
     table.download = [](const std::string& categoryId, bool fromCategories) {
         return DownloadingScene::createScene(categoryId, fromCategories);
     };

@@ -11,6 +11,7 @@
 #include "game/play/PlayEntry.h"
 #include "game/scenes/DownloadingScene.h"
 #include "game/scenes/LaunchScene.h"
+#include "game/scenes/PuzzleCategoryScene.h"
 #include "game/scenes/SettingScene.h"
 #include "game/scenes/SplashScene.h"
 #include "tests/support/GameTestEnvironment.h"
@@ -37,6 +38,8 @@ TEST(GameRoutes, LeadToTheScreensOfTheGame) {
     const DownloadingScene* downloading = layerOf<DownloadingScene>(download);
     ASSERT_TRUE(downloading);
     EXPECT_EQ(downloading->getCategoryId(), "mosaics");
+
+    EXPECT_TRUE(layerOf<PuzzleCategoryScene>(makeScene(table.categories)));
     engine::SpriteFrameCache::shared().removeSpriteFrames();
 }
 
