@@ -84,4 +84,18 @@ void BM_SelectionAllIconsIn(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectionAllIconsIn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same without drawing the frames: what the loading chain itself costs.
+void BM_SelectionAllIconsInUndrawn(benchmark::State& state) {
+    SelectBench bench;
+    bench.world.runtime->director().setFrameRenderer(nullptr);
+    for (auto _ : state) {
+        PuzzleSelectScene* scene = bench.open();
+        bench.waitReady(scene);
+        state.PauseTiming();
+        bench.leave();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SelectionAllIconsInUndrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace

@@ -175,6 +175,19 @@ TEST_F(SelectTest, TapsOnlyOnceReadyAndNeverThroughTheTopBar) {
     runtime->advance(0.5);
     EXPECT_FALSE(scene->getDialogs().overlay().isShown());
     EXPECT_EQ(scene->getSelectedPuzzle(), 0);
+    // A jiggle that stays within 5 units of its start but last moved 6: neither scroll nor tap.
+    const Vec2 icon = iconCentre(scene, 4);
+    runtime->touchDown(0, icon);
+    runtime->step();
+    runtime->touchMove(0, icon + Vec2{0, 5});
+    runtime->step();
+    runtime->touchMove(0, icon + Vec2{0, -1});
+    runtime->step();
+    runtime->touchUp(0);
+    runtime->advance(0.5);
+    EXPECT_FALSE(scene->getDialogs().overlay().isShown());
+    EXPECT_FALSE(scene->getGrid().isScrolling());
+
     tap(iconCentre(scene, 4));
     EXPECT_TRUE(scene->getDialogs().isDifficultyShown());
     EXPECT_EQ(scene->getSelectedPuzzle(), scene->getList()[4].index);

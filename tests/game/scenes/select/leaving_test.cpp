@@ -21,7 +21,8 @@ engine::Vec2 centreOf(const engine::Node* node) {
 }
 
 TEST_F(SelectTest, BackWhileLoadingDoesNothingThenEachSceneLeadsToItsParent) {
-    saveGame("free_pack", 2, 50);
+    // Lists long enough that loading is still under way a few frames after the scene shows.
+    for (int index = 1; index <= 15; ++index) saveGame("free_pack", index, 50);
     struct Case {
         const char* what;
         std::function<PuzzleSelectBase*()> open;
