@@ -9,6 +9,8 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "game/catalogue/Lobby.h"
+#include "game/play/GameHelper.h"
+#include "game/play/GameScene.h"
 #include "game/scenes/ActivePuzzleSelectScene.h"
 #include "tests/game/scenes/select/SelectWorld.h"
 #include "tests/support/ShowScene.h"
@@ -22,7 +24,8 @@ engine::Vec2 centreOf(const engine::Node* node) {
 
 TEST_F(SelectTest, BackWhileLoadingDoesNothingThenEachSceneLeadsToItsParent) {
     // Lists long enough that loading is still under way a few frames after the scene shows.
-    for (int index = 1; index <= 15; ++index) saveGame("free_pack", index, 50);
+    for (int index = 1; index <= 15; ++index)
+        saveGame("free_pack", index, 50);
     struct Case {
         const char* what;
         std::function<PuzzleSelectBase*()> open;
@@ -97,6 +100,55 @@ TEST_F(SelectTest, LeavingReturnsTheTextureCacheToItsSizeBeforeEntering) {
     runtime->advance(1);
     ASSERT_EQ(departures(), std::vector<std::string>{"categories"});
     EXPECT_EQ(engine::TextureCache::shared().textureCount(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SelectTest, PlayOpensTheGameSceneWithEachScenesOriginCode) {
+    const std::string weekly = Lobby::sharedLobby()->getPuzzleOfTheWeekId();
+    saveGame("social_pack", 5, 30);
+    struct Case {
+        const char* what;
+        std::function<PuzzleSelectBase*()> open;
+        int origin;
+        PuzzleRef puzzle;
+    };
+    const Case cases[] = {
+        {"a category's puzzles",
+         [this] { return showCategory("free_pack"); },
+         GameScene::kFromPuzzleSelect,
+         {"free_pack", 1}},
+        {"the puzzles in progress",
+         [this] { return showActive(); },
+         GameScene::kFromActivePuzzles,
+         {"social_pack", 5}},
+        {"the weekly puzzles",
+         [this] { return showWeekly(); },
+         GameScene::kFromWeeklyPuzzles,
+         {weekly, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PuzzleSelectBase* scene = c.open();
+        ASSERT_TRUE(waitReady(scene));
+        tap(iconCentre(scene, 0));
+        runtime->advance(0.5);
+        DifficultyDialog& dialogs = scene->getDialogs();
+        engine::Node* play =
+            dialogs.isProgressShown() ? dialogs.getResumeButton() : dialogs.getPlayButton();
+        tap(centreOf(play));
+        runtime->step();
+        engine::Scene* running = runtime->director().getRunningScene();
+        ASSERT_TRUE(running);
+        ASSERT_FALSE(running->getChildren().empty());
+        const auto* game = dynamic_cast<const GameScene*>(running->getChildren().front().get());
+        ASSERT_TRUE(game);
+        EXPECT_EQ(game->getOrigin(), c.origin);
+        const GameHelper* helper = GameHelper::sharedHelper();
+        EXPECT_EQ((PuzzleRef{helper->getPuzzleCategoryId(), helper->getPuzzleIdx()}), c.puzzle);
+    }
 }
 
 }  // namespace
