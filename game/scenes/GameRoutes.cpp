@@ -1,11 +1,14 @@
 #include "game/app/AppDelegate.h"
 #include "game/app/Routes.h"
 #include "game/play/GameScene.h"
+#include "game/scenes/ActivePuzzleSelectScene.h"
 #include "game/scenes/DownloadingScene.h"
 #include "game/scenes/LaunchScene.h"
 #include "game/scenes/PuzzleCategoryScene.h"
+#include "game/scenes/PuzzleSelectScene.h"
 #include "game/scenes/SettingScene.h"
 #include "game/scenes/SplashScene.h"
+#include "game/scenes/WeeklyPuzzleSelectScene.h"
 
 // Every destination that has a screen in the game; the other entries stay empty, and the scenes
 // that lead there keep their fallbacks.
@@ -17,6 +20,11 @@ Routes gameRoutes() {
         return DownloadingScene::createScene(categoryId, fromCategories);
     };
     table.game = [](int origin) { return GameScene::createScene(origin); };
+    table.puzzleSelect = [](const std::string& categoryId) {
+        return PuzzleSelectScene::createScene(categoryId);
+    };
+    table.activePuzzles = [] { return ActivePuzzleSelectScene::createScene(); };
+    table.weeklyPuzzles = [] { return WeeklyPuzzleSelectScene::createScene(); };
     return table;
 }
 

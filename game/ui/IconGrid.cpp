@@ -67,6 +67,9 @@ bool IconGrid::build(engine::Node* scene, const IconGridLayout& layout, std::siz
     scrolling_ = false;
     lastDeltaY_ = 0;
 
+    scene_ = scene;
+    layout_ = layout;
+    zOrder_ = zOrder;
     count_ = count;
     gridTop_ = layout.gridTop;
     viewport_ = layout.gridTop - layout.gridBottom;
@@ -142,6 +145,28 @@ void IconGrid::loadIconsAsync(TextureLoader load, ThumbnailPath path, IconMaker 
     requestNext();
 }
 
+bool IconGrid::rebuildAtOnce(std::size_t count, IconMaker make) {
+    if (!gridLayer_ || !scene_) return false;
+    const float scrolled = gridLayer_->getPositionY();
+    std::function<void()> onComplete = std::exchange(onComplete_, nullptr);
+    if (!build(scene_, layout_, count, zOrder_)) return false;
+    make_ = std::move(make);
+    for (std::size_t slot = 0; slot < count_; ++slot)
+        placeIcon(make_ ? make_(slot) : nullptr);
+    scrollTo(scrolled);
+    if (onComplete) onComplete();
+    return true;
+}
+
+void IconGrid::placeIcon(const RefPtr<engine::Node>& icon) {
+    if (icon) {
+        icon->setPosition(slotCentre(loaded_));
+        gridLayer_->addChild(icon, 1);
+    }
+    icons_.push_back(icon.get());
+    ++loaded_;
+}
+
 void IconGrid::requestNext() {
     load_(path_(loaded_),
           [this, request = engine::WeakRef<RequestToken>(requests_)](engine::Texture2D* texture) {
@@ -153,13 +178,7 @@ void IconGrid::requestNext() {
 // failed load only means the icon shows its own fallback.
 void IconGrid::onThumbnail(engine::Texture2D*) {
     if (!gridLayer_ || loaded_ >= count_) return;
-    RefPtr<engine::Node> icon = make_(loaded_);
-    if (icon) {
-        icon->setPosition(slotCentre(loaded_));
-        gridLayer_->addChild(icon, 1);
-    }
-    icons_.push_back(icon.get());
-    ++loaded_;
+    placeIcon(make_(loaded_));
     if (loaded_ < count_) {
         requestNext();
         return;

@@ -65,6 +65,11 @@ class IconGrid {
     // still counts as done, so the grid always completes.
     void loadIconsAsync(TextureLoader load, ThumbnailPath path, IconMaker make,
                         std::function<void()> onComplete);
+    // Builds the grid again for `count` slots with every icon made at once (their thumbnails
+    // are in the texture cache by then), keeping the scroll position as far as the new content
+    // allows. Loads still pending are dropped and a grid still loading counts as complete.
+    // False before a first build.
+    bool rebuildAtOnce(std::size_t count, IconMaker make);
 
     // ---- geometry
     std::size_t getCount() const { return count_; }
@@ -100,11 +105,16 @@ class IconGrid {
   private:
     void buildScrollBar(engine::Node* scene, const IconGridLayout& layout);
     void requestNext();
+    void placeIcon(const engine::RefPtr<engine::Node>& icon);
     void onThumbnail(engine::Texture2D* texture);
     void scrollTo(float y);
     float thumbYFor(float gridY) const;
     void fling();
 
+    // Where build() put the grid, for a rebuild; the scene owns the grid.
+    engine::Node* scene_ = nullptr;
+    IconGridLayout layout_;
+    int zOrder_ = 0;
     engine::Layer* gridLayer_ = nullptr;
     engine::LayerColor* track_ = nullptr;
     engine::LayerColor* thumb_ = nullptr;

@@ -8,12 +8,16 @@
 #include "game/app/AppDelegate.h"
 #include "game/app/Platform.h"
 #include "game/app/Routes.h"
+#include "game/catalogue/Lobby.h"
 #include "game/play/PlayEntry.h"
+#include "game/scenes/ActivePuzzleSelectScene.h"
 #include "game/scenes/DownloadingScene.h"
 #include "game/scenes/LaunchScene.h"
 #include "game/scenes/PuzzleCategoryScene.h"
+#include "game/scenes/PuzzleSelectScene.h"
 #include "game/scenes/SettingScene.h"
 #include "game/scenes/SplashScene.h"
+#include "game/scenes/WeeklyPuzzleSelectScene.h"
 #include "tests/support/GameTestEnvironment.h"
 
 namespace {
@@ -40,6 +44,20 @@ TEST(GameRoutes, LeadToTheScreensOfTheGame) {
     EXPECT_EQ(downloading->getCategoryId(), "mosaics");
 
     EXPECT_TRUE(layerOf<PuzzleCategoryScene>(makeScene(table.categories)));
+    engine::RefPtr<engine::Scene> selectScene = makeScene(table.puzzleSelect, "social_pack");
+    const auto* select = layerOf<PuzzleSelectScene>(selectScene);
+    ASSERT_TRUE(select);
+    EXPECT_EQ(select->getCategoryId(), "social_pack");
+    EXPECT_EQ(select->getOriginCode(), 1);
+    engine::RefPtr<engine::Scene> activeScene = makeScene(table.activePuzzles);
+    const auto* active = layerOf<ActivePuzzleSelectScene>(activeScene);
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->getOriginCode(), 2);
+    engine::RefPtr<engine::Scene> weeklyScene = makeScene(table.weeklyPuzzles);
+    const auto* weekly = layerOf<WeeklyPuzzleSelectScene>(weeklyScene);
+    ASSERT_TRUE(weekly);
+    EXPECT_EQ(weekly->getCategoryId(), Lobby::sharedLobby()->getPuzzleOfTheWeekId());
+    EXPECT_EQ(weekly->getOriginCode(), 3);
     engine::SpriteFrameCache::shared().removeSpriteFrames();
 }
 
