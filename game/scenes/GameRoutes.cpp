@@ -2,6 +2,7 @@
 #include "game/app/Routes.h"
 #include "game/play/GameScene.h"
 #include "game/scenes/DownloadingScene.h"
+#include "game/scenes/GameCategoryOffer.h"
 #include "game/scenes/LaunchScene.h"
 #include "game/scenes/SettingScene.h"
 #include "game/scenes/SplashScene.h"
@@ -14,7 +15,11 @@ Routes gameRoutes() {
     table.download = [](const std::string& categoryId, bool fromCategories) {
         return DownloadingScene::createScene(categoryId, fromCategories);
     };
-    table.game = [](int origin) { return GameScene::createScene(origin); };
+    table.game = [](int origin) {
+        engine::RefPtr<engine::Scene> scene = GameScene::createScene(origin);
+        attachCategoryOffer(scene.get());
+        return scene;
+    };
     return table;
 }
 
