@@ -117,6 +117,37 @@ class PreviewTest : public ::testing::Test {
         ASSERT_TRUE(world.drainUntil([&] { return !lobby->isPuzzleThumbnailsDownloading(id); }));
         ASSERT_TRUE(lobby->isPuzzleThumbnailsDownloaded(id));
     }
+    // Plays this week's second puzzle from a game scene of the routes table, solves it and
+    // waits out the completion card's stars.
+    void playWeeklyToItsEnd(RefPtr<engine::Scene>& scene, GameScene*& game) {
+        ASSERT_TRUE(lobby->getInternetAvailable());
+        GameHelper::sharedHelper()->isNewbie();
+        GameHelper::sharedHelper()->init("puzzle_of_the_week", 2, 4, false);
+        scene = makeScene(routes().game, int(GameScene::kFromWeeklyPuzzles));
+        ASSERT_TRUE(scene);
+        game = static_cast<GameScene*>(scene->getChildren().front().get());
+        showScene(runtime, scene);
+        ASSERT_TRUE(
+            stepUntil(runtime, [game] { return game->isReady() || game->hasLoadFailed(); }));
+        ASSERT_TRUE(game->isReady());
+        ASSERT_EQ(game->getCategoryOffer().getCategory(), lobby->getPuzzleOfTheWeekId(2));
+        // Built only when the offer first opens.
+        EXPECT_FALSE(categoryOfferDialog(scene.get()));
+        for (const auto& p : game->getAllPieces()) {
+            RefPtr<Piece> keep(p);
+            if (p->getStorePiece()) {
+                game->getTray()->remove(p.get());
+                game->getBoardFrame()->addChild(keep, kLooseZ);
+                p->setScale(1);
+                p->setStorePiece(false);
+                p->setVisible(true);
+                p->setPosition(p->getCorrectPosition());
+            }
+            game->placePieces(p.get(), false);
+        }
+        ASSERT_TRUE(runtime.runUntil([game] { return game->isSolved(); }, 2));
+        runtime.advance(0.2 + 0.6 * game->getCompletionCard()->getStarCount() + 0.1);
+    }
     static Vec2 centreOf(const engine::Node* node) {
         const engine::Size& size = node->getContentSize();
         return node->convertToWorldSpace({size.width / 2, size.height / 2});
@@ -380,33 +411,9 @@ TEST_F(PreviewTest, FetchAddsTheCategoryOnceAndOpensItsDownloadInPlaceOfTheWhole
 TEST_F(PreviewTest, AWeeklyPuzzlesCompletionOffersItsCategoryInTheGameScenesLayout) {
     const std::string category = lobby->getPuzzleOfTheWeekId(2);
     ASSERT_FALSE(category.empty());
-    ASSERT_TRUE(lobby->getInternetAvailable());
-    GameHelper::sharedHelper()->isNewbie();
-    GameHelper::sharedHelper()->init("puzzle_of_the_week", 2, 4, false);
-    RefPtr<engine::Scene> scene = makeScene(routes().game, int(GameScene::kFromWeeklyPuzzles));
-    ASSERT_TRUE(scene);
-    auto* game = static_cast<GameScene*>(scene->getChildren().front().get());
-    showScene(runtime, scene);
-    ASSERT_TRUE(stepUntil(runtime, [game] { return game->isReady() || game->hasLoadFailed(); }));
-    ASSERT_TRUE(game->isReady());
-    EXPECT_EQ(game->getCategoryOffer().getCategory(), category);
-    EXPECT_FALSE(categoryOfferDialog(scene.get()));
-
-    for (const auto& p : game->getAllPieces()) {
-        RefPtr<Piece> keep(p);
-        if (p->getStorePiece()) {
-            game->getTray()->remove(p.get());
-            game->getBoardFrame()->addChild(keep, kLooseZ);
-            p->setScale(1);
-            p->setStorePiece(false);
-            p->setVisible(true);
-            p->setPosition(p->getCorrectPosition());
-        }
-        game->placePieces(p.get(), false);
-    }
-    ASSERT_TRUE(runtime.runUntil([game] { return game->isSolved(); }, 2));
-    runtime.advance(0.2 + 0.6 * game->getCompletionCard()->getStarCount() + 0.1);
-
+    RefPtr<engine::Scene> scene;
+    GameScene* game = nullptr;
+    ASSERT_NO_FATAL_FAILURE(playWeeklyToItsEnd(scene, game));
     dialog = categoryOfferDialog(scene.get());
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(game->getCategoryOffer().isShown());
@@ -441,7 +448,7 @@ class PreviewScreenshot : public PreviewTest, public ::testing::WithParamInterfa
     PreviewScreenshot() : PreviewTest(GetParam()) {}
 };
 
-TEST_P(PreviewScreenshot, ThePreviewDownloadingAndWithItsCarousel) {
+TEST_P(PreviewScreenshot, ThePreviewDownloadingWithItsCarouselAndAsTheWeeklyOffer) {
     runHost();
     const std::string dir = std::string(MIVO_TESTS_BINARY_DIR) + "/preview_" +
                             std::to_string(int(GetParam().frame.width)) + "_";
@@ -457,6 +464,16 @@ TEST_P(PreviewScreenshot, ThePreviewDownloadingAndWithItsCarousel) {
     ASSERT_TRUE(waitFor(State::Ready));
     runtime.advance(0.5);
     EXPECT_TRUE(runtime.screenshot(dir + "carousel.png", &error)) << error;
+    dialog->hide();
+
+    RefPtr<engine::Scene> scene;
+    GameScene* game = nullptr;
+    ASSERT_NO_FATAL_FAILURE(playWeeklyToItsEnd(scene, game));
+    dialog = categoryOfferDialog(scene.get());
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(waitFor(State::Ready));
+    runtime.advance(0.5);
+    EXPECT_TRUE(runtime.screenshot(dir + "weekly_offer.png", &error)) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, PreviewScreenshot,
