@@ -186,14 +186,11 @@ class PreviewTest : public ::testing::Test {
 
 TEST_F(PreviewTest, FifteenPicturesDownloadIntoTheCarouselAndOnlyThenTheFetchButtonWorks) {
     runHost();
-    open("mosaics");
+    // Nothing has answered inside the request.
+    dialog->show("mosaics");
     EXPECT_EQ(dialog->getState(), State::Downloading);
     EXPECT_TRUE(dialog->getProgressFrame()->isVisible());
     EXPECT_EQ(dialog->getProgressBar()->getPercentage(), 0);
-    // Nothing to fetch yet.
-    tap(dialog->getFetchButton());
-    EXPECT_TRUE(downloads.empty());
-    EXPECT_TRUE(dialog->isShown());
 
     ASSERT_TRUE(waitFor(State::Ready));
     EXPECT_EQ(dialog->getLoadedCount(), 15);
@@ -227,6 +224,10 @@ TEST_F(PreviewTest, AnnouncementsMoveTheBarOnlyForThePreviewedCategory) {
     // A batch already under way (the download scene's, say): the dialog follows it.
     lobby->setPuzzleThumbnailsDownloading("mosaics", true);
     open("mosaics");
+    // Nothing to fetch yet.
+    tap(dialog->getFetchButton());
+    EXPECT_TRUE(downloads.empty());
+    EXPECT_TRUE(dialog->isShown());
     struct Step {
         const char* text;
         float bar;
@@ -263,7 +264,7 @@ TEST_F(PreviewTest, APartlyFailedBatchOrNoAddressOffersToTryAgain) {
     ASSERT_EQ(engine::recordedMessageBoxes().size(), 1u);
     EXPECT_EQ(engine::recordedMessageBoxes()[0].title, text("no_internet"));
     EXPECT_EQ(caption(), text("try_again"));
-    tap(dialog->getFetchButton());
+    dialog->fetch();
     EXPECT_TRUE(downloads.empty());
 
     // The server is well again: try again fetches the missing picture and the carousel comes.
@@ -350,6 +351,36 @@ TEST_F(PreviewTest, ClosingReleasesThePicturesTexturesEveryWay) {
     }
 }
 
+TEST_F(PreviewTest, ButtonsWaitForTheHostAndPicturesArrivingAfterTheHostWentDoNothing) {
+    runHost();
+    fetchThumbnails("mosaics");
+    open("mosaics");
+    ASSERT_TRUE(waitFor(State::Ready));
+    // A store not ready yet: its dialog's buttons are inert (the touches are still swallowed).
+    host->setReady(false);
+    tap(dialog->getFetchButton());
+    tap(dialog->getNoThanksButton());
+    EXPECT_TRUE(dialog->isShown());
+    EXPECT_TRUE(downloads.empty());
+    host->setReady(true);
+    dialog->hide();
+
+    // The host scene goes while its pictures are on their way: they find the dialog gone and
+    // do not stay in the cache.
+    dialog->show("mosaics");
+    ASSERT_EQ(dialog->getState(), State::Loading);
+    host = nullptr;
+    dialog = nullptr;
+    showScene(runtime, engine::Scene::create());
+    ASSERT_TRUE(stepUntil(runtime, [] {
+        return engine::TextureCache::shared().getTextureForKey(
+                   engine::TextureCache::shared().keyFor(
+                       Lobby::sharedLobby()->getThumbnailUrl("mosaics", 15))) == nullptr;
+    }));
+    runtime.advance(0.5);
+    EXPECT_EQ(cachedPictures("mosaics"), 0);
+}
+
 TEST_F(PreviewTest, TheCarouselSlidesOnDragsOverTenUnitsAndZoomsTheCentreOnATap) {
     runHost();
     fetchThumbnails("mosaics");
@@ -426,10 +457,21 @@ TEST_F(PreviewTest, AWeeklyPuzzlesCompletionOffersItsCategoryInTheGameScenesLayo
     EXPECT_EQ(cachedPictures(category), 15);
     EXPECT_FLOAT_EQ(dialog->carousel().getCentreItem()->getPositionY(), 390);
 
-    // No thanks closes the offer too; the back key then leaves the game.
-    tap(dialog->getNoThanksButton());
-    EXPECT_FALSE(game->getCategoryOffer().isShown());
-    EXPECT_EQ(cachedPictures(category), 0);
+    // No thanks, or the back key, closes the offer too.
+    for (bool back : {false, true}) {
+        SCOPED_TRACE(back ? "back key" : "no thanks");
+        if (back) {
+            game->getCategoryOffer().show();
+            ASSERT_TRUE(waitFor(State::Ready));
+            runtime.pressBack();
+        } else {
+            tap(dialog->getNoThanksButton());
+        }
+        EXPECT_FALSE(game->getCategoryOffer().isShown());
+        EXPECT_FALSE(dialog->isShown());
+        EXPECT_EQ(cachedPictures(category), 0);
+        EXPECT_EQ(runtime.director().getRunningScene(), scene.get());
+    }
 
     // Opened once more, its fetch replaces the game scene by the download scene.
     game->getCategoryOffer().show();
@@ -455,6 +497,10 @@ TEST_P(PreviewScreenshot, ThePreviewDownloadingWithItsCarouselAndAsTheWeeklyOffe
     std::string error;
     lobby->setPuzzleThumbnailsDownloading("mosaics", true);
     open("mosaics");
+    // Nothing to fetch yet.
+    tap(dialog->getFetchButton());
+    EXPECT_TRUE(downloads.empty());
+    EXPECT_TRUE(dialog->isShown());
     announce("mosaics/7");
     EXPECT_TRUE(runtime.screenshot(dir + "downloading.png", &error)) << error;
     lobby->setPuzzleThumbnailsDownloading("mosaics", false);
