@@ -404,6 +404,14 @@ TEST_F(PreviewTest, TheCarouselSlidesOnDragsOverTenUnitsAndZoomsTheCentreOnATap)
     EXPECT_FLOAT_EQ(carousel.getCentreItem()->getScale(), 1.2f);
     drag(centre, 0);
     EXPECT_FLOAT_EQ(carousel.getCentreItem()->getScale(), 0.8f);
+    // Caught mid-zoom (neither 0.8 nor 1.2), it goes back to 0.8.
+    runtime.tap(centre);
+    runtime.advance(0.03);
+    const float midway = carousel.getCentreItem()->getScale();
+    EXPECT_GT(midway, 0.8f);
+    EXPECT_LT(midway, 1.2f);
+    drag(centre, 0);
+    EXPECT_FLOAT_EQ(carousel.getCentreItem()->getScale(), 0.8f);
     drag(centre, 30);
     EXPECT_EQ(carousel.getCentre(), 14);
     drag(centre, -30);
