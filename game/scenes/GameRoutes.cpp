@@ -3,6 +3,7 @@
 #include "game/play/GameScene.h"
 #include "game/scenes/ActivePuzzleSelectScene.h"
 #include "game/scenes/DownloadingScene.h"
+#include "game/scenes/GameCategoryOffer.h"
 #include "game/scenes/LaunchScene.h"
 #include "game/scenes/PuzzleCategoryScene.h"
 #include "game/scenes/PuzzleSelectScene.h"
@@ -19,7 +20,11 @@ Routes gameRoutes() {
     table.download = [](const std::string& categoryId, bool fromCategories) {
         return DownloadingScene::createScene(categoryId, fromCategories);
     };
-    table.game = [](int origin) { return GameScene::createScene(origin); };
+    table.game = [](int origin) {
+        engine::RefPtr<engine::Scene> scene = GameScene::createScene(origin);
+        attachCategoryOffer(scene.get());
+        return scene;
+    };
     table.puzzleSelect = [](const std::string& categoryId) {
         return PuzzleSelectScene::createScene(categoryId);
     };

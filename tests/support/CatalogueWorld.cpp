@@ -29,8 +29,8 @@ namespace {
 const std::string kContentRoot = std::string(MIVO_RESOURCES_DIR) + "/content";
 }
 
-CatalogueWorld::CatalogueWorld(double startTime)
-    : env_(std::make_unique<GameTestEnvironment>()), now_(startTime) {
+CatalogueWorld::CatalogueWorld(double startTime, const GameEnvironmentOptions& options)
+    : env_(std::make_unique<GameTestEnvironment>(options)), now_(startTime) {
     Lobby::resetForTesting();
     MyCollection::resetForTesting();
     engine::clock::setWallClockOverride([this] { return now_; });

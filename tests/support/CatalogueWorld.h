@@ -29,7 +29,8 @@ class CatalogueWorld {
     // Trickle: a byte every 100 ms, never ending (never quiet for a read time-out either).
     enum class Misbehaviour { None, Stall, CloseMidBody, Trickle };
 
-    explicit CatalogueWorld(double startTime = 1'700'000'000);
+    explicit CatalogueWorld(double startTime = 1'700'000'000,
+                            const GameEnvironmentOptions& options = {});
     ~CatalogueWorld();
     CatalogueWorld(const CatalogueWorld&) = delete;
     CatalogueWorld& operator=(const CatalogueWorld&) = delete;
