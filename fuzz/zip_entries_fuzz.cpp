@@ -42,6 +42,14 @@ std::string placedPath(const std::string& name) {
     return path;
 }
 
+// Names of printable ASCII come out as they went in; others are read back from code page 437
+// as UTF-8 (control characters included), as zip wants.
+bool isPrintableAscii(const std::string& name) {
+    for (char c : name)
+        if (c < 0x20 || c > 0x7e) return false;
+    return true;
+}
+
 std::vector<std::uint8_t> closeToBytes(zip_t* zip, zip_source_t* source) {
     std::vector<std::uint8_t> bytes;
     if (zip_close(zip) != 0) {
@@ -96,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             index = zip_file_add(zip, name.c_str(), content, ZIP_FL_ENC_RAW);
             if (index < 0) {
                 zip_source_free(content);
-            } else {
+            } else if (isPrintableAscii(name)) {
                 files.push_back({placedPath(name), &contents.back()});
             }
         }
