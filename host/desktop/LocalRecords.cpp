@@ -102,7 +102,8 @@ void LocalRecords::load() {
         const auto& board = it->value;
         if (board.HasMember("score") && isInt(board["score"])) score_ = board["score"].GetInt();
         if (board.HasMember("best") && isInt(board["best"])) best_ = board["best"].GetInt();
-        if (score_ && !best_) best_ = score_;
+        // A best below the latest score (a hand-edited file) cannot be: the latest counts.
+        if (score_) best_ = best_ ? std::max(*best_, *score_) : *score_;
         if (!score_) best_.reset();
     }
     if (auto it = doc.FindMember("events"); it != doc.MemberEnd() && it->value.IsArray()) {
