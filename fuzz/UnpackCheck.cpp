@@ -1,10 +1,25 @@
 #include "fuzz/UnpackCheck.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace fuzz {
+
+namespace {
+
+// The unpacker's temporary names in this process; an archive may use any other name.
+bool isTemporaryName(const std::string& name) {
+    const std::string prefix = ".unzip-" + std::to_string(::getpid()) + "-";
+    const std::string suffix = ".part";
+    return name.size() > prefix.size() + suffix.size() && name.rfind(prefix, 0) == 0 &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
 
 void checkUnpacked(const std::string& root, const std::string& name, const UnzipResult& result,
                    bool refusalWritesNothing) {
@@ -22,7 +37,7 @@ void checkUnpacked(const std::string& root, const std::string& name, const Unzip
         if (error) std::abort();
         const auto status = it->symlink_status();
         if (fs::is_symlink(status)) std::abort();
-        if (it->path().filename().string().rfind(".unzip-", 0) == 0) std::abort();
+        if (isTemporaryName(it->path().filename().string())) std::abort();
         const auto depth = static_cast<std::size_t>(it.depth()) + 1;
         if (depth > limits.maxDepth) std::abort();
         if (fs::is_regular_file(status)) {
