@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             index = zip_file_add(zip, name.c_str(), content, ZIP_FL_ENC_RAW);
             if (index < 0) {
                 zip_source_free(content);
-            } else if (isPrintableAscii(name) && name.back() != '/') {
+            } else if (isPrintableAscii(name) && !name.empty() && name.back() != '/') {
                 // A name ending in "/" is a directory whatever the entry says.
                 files.push_back({placedPath(name), &contents.back()});
             }
