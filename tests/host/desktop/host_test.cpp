@@ -261,4 +261,22 @@ TEST_F(DesktopHostTest, AHandEditedLeaderboardReadsBackConsistent) {
     }
 }
 
+TEST_F(DesktopHostTest, AnEventTimeBeyondADoubleDoesNotCostTheRecordItsNextWrite) {
+    const std::string path = env_.writablePath() + LocalRecords::kFileName;
+    writeFile(
+        path,
+        R"({"achievements": [4], "events": [{"kind": "puzzle_started", "time": 2.01111111911e311}]})");
+    {
+        LocalRecords records(env_.writablePath());
+        ASSERT_EQ(records.events().size(), 1u);
+        EXPECT_EQ(records.events()[0].time, 0);
+        records.completeAchievement(9);
+        EXPECT_EQ(records.lastError(), "");
+    }
+    const LocalRecords reread(env_.writablePath());
+    EXPECT_EQ(reread.achievements(), (std::set<int>{4, 9}));
+    EXPECT_EQ(reread.events().size(), 1u);
+    EXPECT_FALSE(fs::exists(path + ".damaged"));
+}
+
 }  // namespace
