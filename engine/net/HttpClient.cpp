@@ -101,6 +101,10 @@ void HttpClient::setReadTimeout(std::chrono::milliseconds timeout) {
     readTimeout_ = clampTimeout(timeout);
 }
 
+void HttpClient::setTotalTimeout(std::chrono::milliseconds timeout) {
+    totalTimeout_ = clampTimeout(timeout);
+}
+
 bool HttpClient::send(HttpRequest request) {
     if (shutDown_) return false;
     const auto id = nextId_++;
@@ -132,7 +136,7 @@ bool HttpClient::send(HttpRequest request) {
     job.isFile = scheme == "file";
     job.connectTimeout = clampTimeout(request.connectTimeout.value_or(connectTimeout_));
     job.readTimeout = clampTimeout(request.readTimeout.value_or(readTimeout_));
-    if (request.totalTimeout) job.totalTimeout = clampTimeout(*request.totalTimeout);
+    job.totalTimeout = clampTimeout(request.totalTimeout.value_or(totalTimeout_));
     job.maxBodyBytes = request.maxBodyBytes;
     worker_->submit(std::move(job));
     return true;

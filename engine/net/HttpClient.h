@@ -14,8 +14,9 @@
 // at most kMaxParallel transfers at a time and kMaxPerServer to one server (the rest wait their
 // turn, in order); each body is capped
 // (HttpRequest::maxBodyBytes). The read time-out counts time without any received byte, from the
-// moment the connection is up, so a slow but steady download never times out on it; a request
-// that must end by a deadline whatever the server does sets HttpRequest::totalTimeout as well.
+// moment the connection is up, so a slow but steady download never times out on it; the overall
+// deadline (HttpRequest::totalTimeout, or the client's default) ends one however steadily it
+// trickles.
 
 #include <chrono>
 #include <cstddef>
@@ -38,6 +39,8 @@ class HttpClient {
     static constexpr std::size_t kMaxPerServer = 6;
     static constexpr std::chrono::milliseconds kDefaultConnectTimeout{30'000};
     static constexpr std::chrono::milliseconds kDefaultReadTimeout{60'000};
+    // Long enough for a thumbnail's generous connect and read time-outs to play out.
+    static constexpr std::chrono::milliseconds kDefaultTotalTimeout{20 * 60'000};
 
     HttpClient();
     ~HttpClient();
@@ -52,8 +55,10 @@ class HttpClient {
     // Values are clamped to 1 ms .. 24 hours.
     void setConnectTimeout(std::chrono::milliseconds timeout);
     void setReadTimeout(std::chrono::milliseconds timeout);
+    void setTotalTimeout(std::chrono::milliseconds timeout);
     std::chrono::milliseconds connectTimeout() const { return connectTimeout_; }
     std::chrono::milliseconds readTimeout() const { return readTimeout_; }
+    std::chrono::milliseconds totalTimeout() const { return totalTimeout_; }
 
     // Queues the request. True when its callback will be called once (with a failed response for
     // a refused URL); false only after shutdown(), when nothing will be called.
@@ -75,6 +80,7 @@ class HttpClient {
     std::unique_ptr<detail::CurlWorker> worker_;
     std::chrono::milliseconds connectTimeout_ = kDefaultConnectTimeout;
     std::chrono::milliseconds readTimeout_ = kDefaultReadTimeout;
+    std::chrono::milliseconds totalTimeout_ = kDefaultTotalTimeout;
     std::uint64_t nextId_ = 1;
     std::uint64_t epoch_ = 0;
     bool shutDown_ = false;

@@ -31,7 +31,7 @@ struct HttpRequest {
     // Unset: the client's default when sent.
     std::optional<std::chrono::milliseconds> readTimeout;
     // How long the whole transfer may take from the moment it starts, however steadily data
-    // arrives. Unset: no such limit.
+    // arrives. Unset: the client's default when sent.
     std::optional<std::chrono::milliseconds> totalTimeout;
 
     std::size_t maxBodyBytes = kDefaultMaxBodyBytes;

@@ -5,6 +5,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -44,7 +45,7 @@ void LocalRecords::updateLeaderBoardScore(int score) {
 void LocalRecords::addEvent(AnalyticsEvent event) {
     event.name = bounded(std::move(event.name));
     event.rotation = bounded(std::move(event.rotation));
-    if (event.time == 0) event.time = engine::clock::wallSeconds();
+    if (event.time == 0 || !std::isfinite(event.time)) event.time = engine::clock::wallSeconds();
     events_.push_back(std::move(event));
     if (events_.size() > kMaxEvents)
         events_.erase(events_.begin(), events_.begin() + (events_.size() - kMaxEvents));
@@ -102,7 +103,8 @@ void LocalRecords::load() {
         const auto& board = it->value;
         if (board.HasMember("score") && isInt(board["score"])) score_ = board["score"].GetInt();
         if (board.HasMember("best") && isInt(board["best"])) best_ = board["best"].GetInt();
-        if (score_ && !best_) best_ = score_;
+        // A best below the latest score (a hand-edited file) cannot be: the latest counts.
+        if (score_) best_ = best_ ? std::max(*best_, *score_) : *score_;
         if (!score_) best_.reset();
     }
     if (auto it = doc.FindMember("events"); it != doc.MemberEnd() && it->value.IsArray()) {
@@ -117,7 +119,10 @@ void LocalRecords::load() {
             };
             AnalyticsEvent event{textOf("kind"),   textOf("name"),     number("index"),
                                  number("pieces"), textOf("rotation"), 0};
-            if (e.HasMember("time") && e["time"].IsNumber()) event.time = e["time"].GetDouble();
+            // A number beyond a double's range reads as infinite, which JSON cannot hold: the
+            // next write would cut the file short and lose the whole record with it.
+            if (e.HasMember("time") && e["time"].IsNumber() && std::isfinite(e["time"].GetDouble()))
+                event.time = e["time"].GetDouble();
             events_.push_back(std::move(event));
         }
         if (events_.size() > kMaxEvents)

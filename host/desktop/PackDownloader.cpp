@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -20,6 +21,19 @@ struct Transfer {
     std::int64_t reportEveryBytes = 0;
     int lastPercent = 0;
     std::int64_t lastReportedBytes = 0;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    std::chrono::milliseconds minimumDeadline{0};
+    std::int64_t slowestBytesPerSecond = 1;
+    bool pastDeadline = false;
+
+    // Scaled to the larger of the announced size and what has come, so that a big pack on a
+    // slow line gets its time and a trickle of bytes does not.
+    bool overDeadline(curl_off_t total, curl_off_t now) const {
+        const auto size = std::min<std::int64_t>(std::max<std::int64_t>(total, now),
+                                                 static_cast<std::int64_t>(cap));
+        const auto scaled = std::chrono::milliseconds(size * 1000 / slowestBytesPerSecond);
+        return std::chrono::steady_clock::now() - started >= std::max(minimumDeadline, scaled);
+    }
 };
 
 void ensureCurlInitialised() {
@@ -43,6 +57,10 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
 int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto* t = static_cast<Transfer*>(user);
     if (t->cancelled->load()) return 1;
+    if (t->overDeadline(total, now)) {
+        t->pastDeadline = true;
+        return 1;
+    }
     int percent = t->lastPercent;
     if (total > 0 && now <= total) percent = static_cast<int>(now * kDownloadShare / total);
     const bool newPercent = percent > t->lastPercent;
@@ -77,7 +95,7 @@ bool fetch(const std::string& url, const PackDownloadLimits& limits, Transfer& t
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
-    return code == CURLE_OK && !t.overCap;
+    return code == CURLE_OK && !t.overCap && !t.pastDeadline;
 }
 
 void runJob(const std::string& url, const std::string& destination,
@@ -90,6 +108,8 @@ void runJob(const std::string& url, const std::string& destination,
     transfer.cancelled = &cancelled;
     transfer.report = &report;
     transfer.reportEveryBytes = std::max<std::int64_t>(1, limits.progressEveryBytes);
+    transfer.minimumDeadline = limits.minimumDeadline;
+    transfer.slowestBytesPerSecond = std::max<std::int64_t>(1, limits.slowestBytesPerSecond);
     const bool fetched = fetch(url, limits, transfer);
     if (cancelled) return;
     const auto received = static_cast<std::int64_t>(transfer.body.size());

@@ -17,6 +17,7 @@
 // jobs still running and waits for them.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,11 @@ struct PackDownloadLimits {
     long connectTimeoutSeconds = 30;
     // A transfer that receives nothing for this long is given up.
     long stallTimeoutSeconds = 60;
+    // However steadily bytes trickle in, a transfer ends by its deadline: this floor, or longer
+    // for a large archive (its announced size, or what has arrived, at the slowest rate worth
+    // waiting for).
+    std::chrono::milliseconds minimumDeadline{std::chrono::minutes(10)};
+    std::int64_t slowestBytesPerSecond = 16 * 1024;
     std::int64_t progressEveryBytes = 1024 * 1024;
 };
 

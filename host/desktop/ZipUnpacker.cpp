@@ -6,6 +6,8 @@
 #include <zip.h>
 
 #include <atomic>
+#include <climits>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -73,6 +75,52 @@ bool isSpecialEntry(zip_t* zip, zip_uint64_t index, bool directory) {
     return type != (directory ? S_IFDIR : S_IFREG);
 }
 
+std::string joined(const std::vector<std::string>& parts, std::size_t count) {
+    std::string path;
+    for (std::size_t i = 0; i < count; ++i)
+        path += (i ? "/" : "") + parts[i];
+    return path;
+}
+
+// What the archive's names make of each path: a file or a directory. A name may not be both, and
+// two files may not share one, whatever the order of the entries.
+class PathPlan {
+  public:
+    bool add(const std::vector<std::string>& parts, bool directory) {
+        for (std::size_t i = 1; i < parts.size(); ++i)
+            if (!mark(joined(parts, i), true)) return false;
+        const std::string leaf = joined(parts, parts.size());
+        const auto it = kinds_.find(leaf);
+        if (!directory && it != kinds_.end()) return false;
+        return mark(leaf, directory);
+    }
+
+  private:
+    bool mark(const std::string& path, bool directory) {
+        const auto [it, added] = kinds_.emplace(path, directory);
+        return added || it->second == directory;
+    }
+    std::map<std::string, bool> kinds_;
+};
+
+// What is already in the destination must take the entry as it is: a real directory (never a
+// link) on the way, and no directory where a file goes. A file or a link in a file's place is
+// replaced by the rename.
+bool fitsOnDisk(int root, const std::vector<std::string>& parts, bool directory) {
+    for (std::size_t i = 1; i <= parts.size(); ++i) {
+        struct stat st;
+        if (::fstatat(root, joined(parts, i).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT;  // nothing below a missing directory either
+        const bool leaf = i == parts.size();
+        if (!leaf || directory) {
+            if (!S_ISDIR(st.st_mode)) return false;
+        } else if (S_ISDIR(st.st_mode)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Enters (creating when missing) each directory of `parts` below `root` without following links.
 Fd openDirectories(int root, const std::vector<std::string>& parts, std::size_t count) {
     Fd current(::dup(root));
@@ -86,11 +134,12 @@ Fd openDirectories(int root, const std::vector<std::string>& parts, std::size_t 
 }
 
 // Unique to this write: two unpackings into one directory (two processes, or two jobs of one)
-// must never share a temporary file.
-std::string temporaryName(const std::string& leaf) {
+// must never share a temporary file. It leaves the entry's own name out, so that its length is
+// bounded whatever the name (a name near the file-name limit would otherwise fail mid-way).
+std::string temporaryName() {
     static std::atomic<std::uint64_t> counter{0};
-    return "." + leaf + ".unzip-" + std::to_string(::getpid()) + "-" +
-           std::to_string(counter.fetch_add(1));
+    return ".unzip-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) +
+           ".part";
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
@@ -135,6 +184,7 @@ UnzipResult unzipArchive(std::span<const std::uint8_t> archive, const std::strin
         return result;
     }
     std::vector<PlannedEntry> plan;
+    PathPlan paths;
     std::uint64_t total = 0;
     for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
         zip_stat_t st;
@@ -146,8 +196,23 @@ UnzipResult unzipArchive(std::span<const std::uint8_t> archive, const std::strin
         }
         std::string name = st.name;
         const bool directory = !name.empty() && name.back() == '/';
-        if (!engine::FileUtils::isSafeRelativePath(name) || components(name).empty()) {
+        const auto parts = components(name);
+        if (!engine::FileUtils::isSafeRelativePath(name) || parts.empty()) {
             result.error = "entry outside the destination: " + name;
+            return result;
+        }
+        if (parts.size() > limits.maxDepth) {
+            result.error = "entry nested too deep: " + name;
+            return result;
+        }
+        for (const auto& part : parts) {
+            if (part.size() > NAME_MAX) {
+                result.error = "entry name too long: " + name;
+                return result;
+            }
+        }
+        if (!paths.add(parts, directory)) {
+            result.error = "entry clashes with another: " + name;
             return result;
         }
         if (isSpecialEntry(zip.get(), i, directory)) {
@@ -158,12 +223,27 @@ UnzipResult unzipArchive(std::span<const std::uint8_t> archive, const std::strin
             result.error = "encrypted entry: " + name;
             return result;
         }
+        if (st.size > limits.maxEntryBytes) {
+            result.error = "entry larger than the entry cap: " + name;
+            return result;
+        }
         if (st.size > limits.maxTotalBytes - total) {
             result.error = "archive unpacks to more than the size cap";
             return result;
         }
         total += st.size;
         plan.push_back({i, std::move(name), directory, st.size});
+    }
+
+    // What the destination holds already, when it exists, must take every entry.
+    if (Fd existing(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        existing.valid()) {
+        for (const auto& entry : plan) {
+            if (!fitsOnDisk(existing.get(), components(entry.name), entry.directory)) {
+                result.error = "entry clashes with the destination: " + entry.name;
+                return result;
+            }
+        }
     }
 
     if (!engine::FileUtils::shared().createDirectory(destination)) {
@@ -194,7 +274,7 @@ UnzipResult unzipArchive(std::span<const std::uint8_t> archive, const std::strin
             return result;
         }
         const std::string& leaf = parts.back();
-        const std::string temporary = temporaryName(leaf);
+        const std::string temporary = temporaryName();
         Fd out(::openat(dir.get(), temporary.c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (!out.valid()) {

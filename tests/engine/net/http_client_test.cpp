@@ -269,15 +269,21 @@ TEST_F(HttpClientTest, AnOverallDeadlineEndsASteadyTrickle) {
         const char* path;
         std::optional<std::chrono::milliseconds> total;
         bool succeeds;
+        std::chrono::milliseconds clientDefault = HttpClient::kDefaultTotalTimeout;
     };
     const Case cases[] = {
         {"/trickle", 300ms, false},  // never quiet for the read time-out, but far too slow
         {"/sleep", 300ms, false},    // not even the headers by then
         {"/trickle", 5s, true},
         {"/trickle", std::nullopt, true},
+        // A request without a deadline of its own gets the client's.
+        {"/trickle", std::nullopt, false, 300ms},
+        {"/trickle", 5s, true, 300ms},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.path << " " << (c.total ? c.total->count() : -1));
+        SCOPED_TRACE(::testing::Message() << c.path << " " << (c.total ? c.total->count() : -1)
+                                          << " " << c.clientDefault.count());
+        client_.setTotalTimeout(c.clientDefault);
         auto request = get(url(c.path));
         request.readTimeout = 5s;
         request.totalTimeout = c.total;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "engine/base/TaskQueue.h"
 #include "engine/io/SettingsStore.h"
@@ -237,6 +238,45 @@ TEST_F(DesktopHostTest, DamagedRecordIsSetAsideAndAFreshOneStarted) {
         EXPECT_EQ(LocalRecords(env_.writablePath()).achievements(), std::set<int>{7});
         fs::remove(path + ".damaged");
     }
+}
+
+TEST_F(DesktopHostTest, AHandEditedLeaderboardReadsBackConsistent) {
+    const std::string path = env_.writablePath() + LocalRecords::kFileName;
+    const struct {
+        const char* leaderboard;
+        std::optional<int> score, best;
+    } cases[] = {
+        {R"({"score": 1, "best": 2})", 1, 2},
+        {R"({"score": 820, "best": 300})", 820, 820},  // a best below the latest cannot be
+        {R"({"score": 5})", 5, 5},
+        {R"({"best": 9})", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leaderboard);
+        writeFile(path,
+                  std::string(R"({"achievements": [], "leaderboard": )") + c.leaderboard + "}");
+        const LocalRecords records(env_.writablePath());
+        EXPECT_EQ(records.leaderBoardScore(), c.score);
+        EXPECT_EQ(records.bestScore(), c.best);
+    }
+}
+
+TEST_F(DesktopHostTest, AnEventTimeBeyondADoubleDoesNotCostTheRecordItsNextWrite) {
+    const std::string path = env_.writablePath() + LocalRecords::kFileName;
+    writeFile(
+        path,
+        R"({"achievements": [4], "events": [{"kind": "puzzle_started", "time": 2.01111111911e311}]})");
+    {
+        LocalRecords records(env_.writablePath());
+        ASSERT_EQ(records.events().size(), 1u);
+        EXPECT_EQ(records.events()[0].time, 0);
+        records.completeAchievement(9);
+        EXPECT_EQ(records.lastError(), "");
+    }
+    const LocalRecords reread(env_.writablePath());
+    EXPECT_EQ(reread.achievements(), (std::set<int>{4, 9}));
+    EXPECT_EQ(reread.events().size(), 1u);
+    EXPECT_FALSE(fs::exists(path + ".damaged"));
 }
 
 }  // namespace

@@ -11,13 +11,17 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <thread>
 
 #include "engine/base/TaskQueue.h"
 #include "engine/render/Image.h"
 #include "host/desktop/DesktopHost.h"
+#include "host/desktop/PackDownloader.h"
 #include "host/desktop/ZipUnpacker.h"
 #include "tests/host/desktop/DesktopTestSupport.h"
 #include "tests/support/GameTestEnvironment.h"
@@ -43,6 +47,10 @@ class PackDownloadTest : public ::testing::Test {
   protected:
     void SetUp() override {
         server_.Get("/(.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            if (req.matches[1] == "trickle") {
+                trickle(res);
+                return;
+            }
             if (const auto slow = slowFiles_.find(req.matches[1]); slow != slowFiles_.end()) {
                 serveInChunks(slow->second, res);
                 return;
@@ -94,6 +102,18 @@ class PackDownloadTest : public ::testing::Test {
                 if (offset + n == file.bytes.size()) sink.done();
                 return true;
             });
+    }
+    // A byte every 20 ms for as long as the client listens: never a stall.
+    void trickle(httplib::Response& res) {
+        res.set_chunked_content_provider(
+            "application/zip", [this](std::size_t, httplib::DataSink& sink) {
+                if (stopping_) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                return sink.write("P", 1);
+            });
+    }
+    std::string url(const std::string& name) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/" + name;
     }
     std::string destination() const { return env_.writablePath() + "autumn_colours/"; }
 
@@ -168,6 +188,8 @@ TEST_F(PackDownloadTest, BrokenOrHostileArchivesReportFailureAndWriteNothing) {
         {"parent entry", zip({{"puzzles/001.webp", "fine"}, {"../escaped.txt", "escaped"}})},
         {"parent inside entry", zip({{"puzzles/../../escaped.txt", "escaped"}})},
         {"backslash entry", zip({{"..\\escaped.txt", "escaped"}})},
+        {"file then a file below it", zip({{"x", "file"}, {"x/y", "below"}})},
+        {"nested five deep", zip({{"puzzles/001.webp", "fine"}, {"a/b/c/d/e.webp", "deep"}})},
         {"symlink entry",
          zip({{"link", "..", S_IFLNK | 0777}, {"link/escaped.txt", "escaped", S_IFREG | 0644}})},
     };
@@ -254,6 +276,66 @@ TEST_F(PackDownloadTest, ACancelledDownloadStopsAndNeverFinishes) {
     EXPECT_EQ(std::count(log.progress.begin(), log.progress.end(), 100), 0);
     EXPECT_EQ(std::count(log.progress.begin(), log.progress.end(), -1), 0);
     EXPECT_EQ(listTree(destination()), std::vector<std::string>{});
+}
+
+// What the downloader reports, from its worker thread.
+class ReportLog {
+  public:
+    PackDownloader::Reporter reporter() {
+        return [this](int percent, std::int64_t) {
+            std::lock_guard lock(mutex_);
+            percents_.push_back(percent);
+        };
+    }
+    std::optional<int> last() const {
+        std::lock_guard lock(mutex_);
+        if (percents_.empty()) return std::nullopt;
+        return percents_.back();
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<int> percents_;
+};
+
+bool waitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+TEST_F(PackDownloadTest, ATrickleEndsAtTheDeadlineAndABigPackGetsMoreTime) {
+    // About 1 MiB in four pieces a third of a second apart: a second and a bit.
+    const std::string slowPack =
+        serveSlowly("pack.zip", incompressiblePack(64 * 1024), std::chrono::milliseconds(300));
+    const struct {
+        const char* what;
+        std::string url;
+        std::int64_t slowestBytesPerSecond;
+        int last;
+    } cases[] = {
+        // Never quiet long enough to stall, yet it never ends on its own.
+        {"a byte every 20 ms", url("trickle"), 1024 * 1024, -1},
+        // Its size at 256 KiB/s gives it four seconds, well past the floor.
+        {"a big pack, slowly", slowPack, 256 * 1024, 100},
+        {"the same pack, when any pack should be fast", slowPack, 64 * 1024 * 1024, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(destination());
+        PackDownloadLimits limits;
+        limits.minimumDeadline = std::chrono::milliseconds(500);
+        limits.slowestBytesPerSecond = c.slowestBytesPerSecond;
+        PackDownloader downloader(limits);
+        ReportLog log;
+        downloader.start("autumn_colours", c.url, destination(), log.reporter());
+        ASSERT_TRUE(waitFor([&] { return downloader.running() == 0; }, std::chrono::seconds(30)));
+        EXPECT_EQ(log.last(), c.last);
+        EXPECT_EQ(listTree(destination()).size(), c.last == 100 ? 15u : 0u);
+    }
 }
 
 TEST_F(PackDownloadTest, OneJobPerCategoryAtATime) {
