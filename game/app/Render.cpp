@@ -147,7 +147,7 @@ engine::RefPtr<engine::Sprite> Render::createTitlePlate(const std::string& frame
     plate->setOpacity(kPlateOpacity);
     const bool twoLines = title.find(kTitleBreak) != std::string::npos;
     if (engine::RefPtr<engine::Label> label =
-            createLayerLabel(titleLines(title), fontSize, engine::Color3B(0, 0, 0))) {
+            createLayerLabel(titleLines(title), fontSize, engine::Color3B{0, 0, 0})) {
         const engine::Size size = plate->getContentSize();
         const float y =
             twoLines && lowerTwoLines ? size.height * kTwoLineTitleHeight : size.height / 2;
@@ -161,7 +161,7 @@ engine::RefPtr<engine::Sprite> Render::createBadge(const std::string& text, floa
     engine::RefPtr<engine::Sprite> badge = createLayerSprite(kBadgeFrame, kBadgePosition);
     if (!badge) return nullptr;
     if (engine::RefPtr<engine::Label> label =
-            createLayerLabel(text, fontSize, engine::Color3B(255, 255, 255))) {
+            createLayerLabel(text, fontSize, engine::Color3B{255, 255, 255})) {
         const engine::Size size = badge->getContentSize();
         label->setPosition(size.width / 2, size.height / 2);
         badge->addChild(label);
