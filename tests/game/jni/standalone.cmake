@@ -27,6 +27,7 @@ foreach(variant full partial)
   set(target ${MIVO_TEST_NAME}_${variant})
   add_executable(${target} ${MIVO_JNI_SOURCES} ${MIVO_TEST_DIR}/jni_calls_${variant}_test.cpp)
   add_dependencies(${target} ${MIVO_TEST_NAME}_${variant}_classes mivo_assets)
+  mivo_sanitizer_defaults(${target} JVM)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${JNI_INCLUDE_DIRS})
   target_link_libraries(${target} PRIVATE mivojigsaw ${JAVA_JVM_LIBRARY} GTest::gtest
                         GTest::gtest_main Threads::Threads mivo_warnings)

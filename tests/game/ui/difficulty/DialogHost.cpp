@@ -46,6 +46,10 @@ DifficultyDialogTest::DifficultyDialogTest() {
     runHost();
 }
 
+RefPtr<engine::Scene> DifficultyDialogTest::keepRunningScene() const {
+    return RefPtr<engine::Scene>(runtime->director().getRunningScene());
+}
+
 void DifficultyDialogTest::runHost() {
     RefPtr<engine::Scene> scene = DialogHostScene::createScene(&host);
     ASSERT_TRUE(scene);

@@ -48,6 +48,8 @@ class DifficultyDialogTest : public ::testing::Test {
     // Opens a dialog and lets the box finish its entrance.
     void open(DIALOG dialog);
     void tap(engine::Vec2 point);
+    // A reference to the running host scene, so that its dialogs outlive a tap that replaces it.
+    engine::RefPtr<engine::Scene> keepRunningScene() const;
     // Stores a saved game of the host's selected puzzle as the game scene leaves it.
     void saveGame(int mode, bool rotation, int percent);
     // Frames of the yellow stars shown, left to right.

@@ -40,6 +40,8 @@ TEST_F(DifficultyDialogTest, PlayFillsThePuzzleAndReplacesTheSceneByTheGameOnce)
     tap(centreOf(dialogs->getRotationOff()));
     takeSounds();
 
+    // The tap replaces the host scene at once; holding it keeps the dialog alive to ask after.
+    const engine::RefPtr<engine::Scene> hostScene = keepRunningScene();
     tap(centreOf(dialogs->getPlayButton()));
     EXPECT_TRUE(dialogs->isPlayStarted());
     GameHelper* helper = GameHelper::sharedHelper();
@@ -48,10 +50,13 @@ TEST_F(DifficultyDialogTest, PlayFillsThePuzzleAndReplacesTheSceneByTheGameOnce)
     EXPECT_EQ(helper->getGameMode(), 6);
     EXPECT_TRUE(helper->getRotationEnabled());
     EXPECT_EQ(takeSounds(), std::vector<std::string>{"Guess_ButtonClick"});
+    engine::Scene* const played = engine::Director::getInstance().getRunningScene();
+    ASSERT_NE(played, hostScene.get());
 
-    // A second request (a double tap) is ignored while the scene is being replaced.
+    // A second request (a double tap) neither sounds nor builds another game scene.
     dialogs->playPuzzle();
     EXPECT_TRUE(takeSounds().empty());
+    EXPECT_EQ(engine::Director::getInstance().getRunningScene(), played);
 
     runtime->step(2);
     GameScene* game = runningGame();
@@ -114,9 +119,11 @@ TEST_F(DifficultyDialogTest, ResumeKeepsTheSavedModeEvenWithoutTheDifficultyDial
 
     open(DIALOG_PROGRESS);
     EXPECT_EQ(dialogs->getPiecesLabel()->getString(), "100");
+    const engine::RefPtr<engine::Scene> hostScene = keepRunningScene();
     tap(centreOf(dialogs->getResumeButton()));
     EXPECT_TRUE(dialogs->isPlayStarted());
     EXPECT_EQ(dialogs->getGameMode(), 0);
+    EXPECT_NE(engine::Director::getInstance().getRunningScene(), hostScene.get());
     runtime->step(2);
     GameScene* resumed = runningGame();
     ASSERT_NE(resumed, nullptr);
