@@ -1,6 +1,7 @@
 #include "game/app/AppDelegate.h"
 #include "game/app/Routes.h"
 #include "game/play/GameScene.h"
+#include "game/scenes/CYOPuzzleSelectScene.h"
 #include "game/scenes/DownloadingScene.h"
 #include "game/scenes/LaunchScene.h"
 #include "game/scenes/SettingScene.h"
@@ -15,6 +16,7 @@ Routes gameRoutes() {
         return DownloadingScene::createScene(categoryId, fromCategories);
     };
     table.game = [](int origin) { return GameScene::createScene(origin); };
+    table.createYourOwn = [] { return CYOPuzzleSelectScene::createScene(); };
     return table;
 }
 

@@ -68,9 +68,10 @@ bool IconGrid::build(engine::Node* scene, const IconGridLayout& layout, std::siz
     lastDeltaY_ = 0;
 
     count_ = count;
+    firstSlot_ = layout.firstSlot;
     gridTop_ = layout.gridTop;
     viewport_ = layout.gridTop - layout.gridBottom;
-    const std::size_t rows = (count + kColumns - 1) / kColumns;
+    const std::size_t rows = (firstSlot_ + count + kColumns - 1) / kColumns;
     contentHeight_ = kGrid.contentMargin + static_cast<float>(rows) * kRowPitch;
     scrollable_ = viewport_ < contentHeight_;
     pitch_ = scrollable_ ? kScrollingPitch : kFixedPitch;
@@ -115,10 +116,10 @@ void IconGrid::populatePlaceHolderIcons() {
     if (!gridLayer_) return;
     const float scale =
         engine::contentScaleFactor() * kGrid.placeHolderUnits / kGrid.placeHolderPixels;
-    for (std::size_t slot = 0; slot < count_; ++slot) {
+    for (std::size_t index = 0; index < count_; ++index) {
         RefPtr<engine::Sprite> holder = engine::Sprite::create(kPlaceHolderFile);
         if (!holder) return;
-        holder->setPosition(slotCentre(slot));
+        holder->setPosition(slotCentre(slotOf(index)));
         holder->setScale(scale);
         gridLayer_->addChild(holder, 0);
         placeHolders_.push_back(holder.get());
@@ -142,6 +143,23 @@ void IconGrid::loadIconsAsync(TextureLoader load, ThumbnailPath path, IconMaker 
     requestNext();
 }
 
+void IconGrid::populateIconsAtOnce(IconMaker make) {
+    requests_ = RequestToken::create();
+    make_ = std::move(make);
+    onComplete_ = nullptr;
+    loaded_ = 0;
+    icons_.clear();
+    for (; gridLayer_ && make_ && loaded_ < count_; ++loaded_) {
+        RefPtr<engine::Node> icon = make_(loaded_);
+        if (icon) {
+            icon->setPosition(slotCentre(slotOf(loaded_)));
+            gridLayer_->addChild(icon, 1);
+        }
+        icons_.push_back(icon.get());
+    }
+    loaded_ = count_;
+}
+
 void IconGrid::requestNext() {
     load_(path_(loaded_),
           [this, request = engine::WeakRef<RequestToken>(requests_)](engine::Texture2D* texture) {
@@ -155,7 +173,7 @@ void IconGrid::onThumbnail(engine::Texture2D*) {
     if (!gridLayer_ || loaded_ >= count_) return;
     RefPtr<engine::Node> icon = make_(loaded_);
     if (icon) {
-        icon->setPosition(slotCentre(loaded_));
+        icon->setPosition(slotCentre(slotOf(loaded_)));
         gridLayer_->addChild(icon, 1);
     }
     icons_.push_back(icon.get());

@@ -1,0 +1,43 @@
+#pragma once
+
+// The selection scene of the player's own puzzles in the headless runtime, on the game's routes
+// table, with own puzzles made as the host would have left them (a photo and a puzzle picture
+// per index) and the host's answers delivered as the bridge delivers them.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/HeadlessRuntime.h"
+#include "game/scenes/CYOPuzzleSelectScene.h"
+#include "tests/support/GameTestEnvironment.h"
+
+class CYOWorld : public ::testing::Test {
+  protected:
+    static constexpr float kW = 640, kH = 1136;
+
+    CYOWorld();
+    ~CYOWorld() override;
+
+    // Puzzles 1 to n made, with their files.
+    void makePuzzles(int n);
+    // The host writes a picture at `path` (a JPEG of one colour).
+    static void writePhoto(const std::string& path, std::uint32_t argb = 0xff3080c0);
+    // Runs a new scene in place of the running one and waits until its grid is in.
+    void runScene();
+    // A touch held `seconds` at `point`.
+    void press(engine::Vec2 point, double seconds);
+    void tap(engine::Vec2 point) { press(point, 0.05); }
+    static engine::Vec2 centreOf(const engine::Node* node);
+    // The host's answers.
+    void answerImage(int code);
+    void answerConfirm(bool yes);
+    // Arguments of the host's calls to `method`.
+    std::vector<std::string> pathsOf(const std::string& method) const;
+
+    std::unique_ptr<GameTestEnvironment> env;
+    std::unique_ptr<engine::HeadlessRuntime> runtime;
+    CYOPuzzleSelectScene* scene = nullptr;
+};
