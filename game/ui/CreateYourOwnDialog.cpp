@@ -174,6 +174,10 @@ void CreateYourOwnDialog::play() {
 
 void CreateYourOwnDialog::onImageCreated(int code) {
     if (!overlay_ || pending_ == Request::None) return;
+    // "Stored" answers only a photo request and "made" only a picture request.
+    if ((code == kPhotoStored && pending_ != Request::Photo) ||
+        (code == kPictureMade && pending_ != Request::Picture))
+        return;
     const Request answered = std::exchange(pending_, Request::None);
     if (answered == Request::Photo) {
         failure_->setVisible(code != kPhotoStored);

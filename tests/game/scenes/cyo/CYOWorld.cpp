@@ -25,9 +25,8 @@ CYOWorld::~CYOWorld() {
     env.reset();
 }
 
-void CYOWorld::writePhoto(const std::string& path, std::uint32_t argb) {
+void CYOWorld::writePhoto(const std::string& path, std::uint32_t argb, int side) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const int side = 64;
     std::optional<engine::Image> image =
         engine::Image::fromPixels(side, side, std::vector<std::uint32_t>(side * side, argb), false);
     ASSERT_TRUE(image);
@@ -39,7 +38,7 @@ void CYOWorld::makePuzzles(int n) {
     for (int k = 0; k < n; ++k) {
         const int index = lobby->getCreateYourOwnNextIdx();
         writePhoto(CreateYourOwnDialog::photoPath(index));
-        writePhoto(CreateYourOwnDialog::puzzlePicturePath(index));
+        writePhoto(CreateYourOwnDialog::puzzlePicturePath(index), 0xff3080c0, kPuzzlePictureSide);
         lobby->incrCreateYourIdx();
     }
 }

@@ -23,8 +23,9 @@ class CYOWorld : public ::testing::Test {
 
     // Puzzles 1 to n made, with their files.
     void makePuzzles(int n);
-    // The host writes a picture at `path` (a JPEG of one colour).
-    static void writePhoto(const std::string& path, std::uint32_t argb = 0xff3080c0);
+    // The host writes a picture at `path` (a square JPEG of one colour).
+    static void writePhoto(const std::string& path, std::uint32_t argb = 0xff3080c0, int side = 64);
+    static constexpr int kPuzzlePictureSide = 1024;
     // Runs a new scene in place of the running one and waits until its grid is in.
     void runScene();
     // A touch held `seconds` at `point`.
