@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "engine/base/ContentScale.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/GameText.h"
@@ -32,8 +31,8 @@ struct CreateLayout {
     Vec2 browse{130, 460}, browseLabel{130, 430};
     float buttonLabelSize = 15;
     Vec2 photo{340, 525};
-    // The photo place shows 254 units of a 300-pixel picture.
-    float photoUnits = 254, photoPixels = 300;
+    // The photo place is 254 units wide whatever the size of its pictures.
+    float photoUnits = 254;
     engine::Color3B frameTint{96, 161, 27};
     float captionSize = 39;
     float playY = 90, playLabelSize = 30;
@@ -84,14 +83,13 @@ bool CreateYourOwnDialog::populate(DialogOverlay& overlay, CreateYourOwnHost hos
     host_ = std::move(host);
     const CreateLayout& l = kLayout;
     const float w = overlay.getBox()->getContentSize().width;
-    const float photoScale = engine::contentScaleFactor() * l.photoUnits / l.photoPixels;
 
     const auto label = [&](const std::string& text, float size, engine::Color3B colour,
                            Vec2 position) -> engine::Label* {
         RefPtr<engine::Label> made = gameLabel(text, size, colour, kTextAnchor);
         if (!made) return nullptr;
         made->setPosition(position);
-        overlay.addToBox(made, kTag, 2);
+        overlay.addToBox(made, kTag);
         return made.get();
     };
     const auto onRelease = [this](engine::Node& node) {
@@ -112,8 +110,9 @@ bool CreateYourOwnDialog::populate(DialogOverlay& overlay, CreateYourOwnHost hos
     playButton_ =
         addSprite(engine::Sprite::createWithSpriteFrameName("button1.png"), {w / 2, l.playY});
     if (!cameraButton_ || !browseButton_ || !failure_ || !frame_ || !playButton_) return false;
-    failure_->setScale(photoScale);
-    frame_->setScale(photoScale);
+    for (engine::Sprite* place : {failure_, frame_})
+        if (const float width = place->getContentSize().width; width > 0)
+            place->setScale(l.photoUnits / width);
     frame_->setColor(l.frameTint);
     label(localizedFormat("take_picture", {"\n"}), l.buttonLabelSize, kBlack, l.cameraLabel);
     label(localizedFormat("browse_photos", {"\n"}), l.buttonLabelSize, kBlack, l.browseLabel);
@@ -208,6 +207,7 @@ void CreateYourOwnDialog::showPhoto() {
         failure_->setVisible(true);
         return;
     }
+    // Above the frame and its caption.
     photo_ = addSprite(photo, kLayout.photo, 1);
 }
 

@@ -8,7 +8,6 @@
 #include "engine/action/CompositeActions.h"
 #include "engine/action/TimingActions.h"
 #include "engine/action/TransformActions.h"
-#include "engine/base/ContentScale.h"
 #include "engine/scene/Sprite.h"
 
 using engine::RefPtr;
@@ -20,7 +19,6 @@ struct GridMetrics {
     float firstColumnX = 113.5f;
     float firstRowDrop = 116;
     float contentMargin = 30;
-    float placeHolderPixels = 300;
     float placeHolderUnits = 172;
 };
 constexpr GridMetrics kGrid;
@@ -114,13 +112,13 @@ Vec2 IconGrid::slotCentre(std::size_t slot) const {
 
 void IconGrid::populatePlaceHolderIcons() {
     if (!gridLayer_) return;
-    const float scale =
-        engine::contentScaleFactor() * kGrid.placeHolderUnits / kGrid.placeHolderPixels;
     for (std::size_t index = 0; index < count_; ++index) {
         RefPtr<engine::Sprite> holder = engine::Sprite::create(kPlaceHolderFile);
         if (!holder) return;
         holder->setPosition(slotCentre(slotOf(index)));
-        holder->setScale(scale);
+        // Shown 172 units wide whatever the density of the picture file.
+        const float width = holder->getContentSize().width;
+        holder->setScale(width > 0 ? kGrid.placeHolderUnits / width : 1);
         gridLayer_->addChild(holder, 0);
         placeHolders_.push_back(holder.get());
     }

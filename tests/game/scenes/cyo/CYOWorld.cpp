@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/render/Image.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "game/app/Routes.h"
 #include "game/bridge/HostAnswers.h"
@@ -13,9 +14,15 @@
 #include "tests/support/RecordedSounds.h"
 #include "tests/support/ShowScene.h"
 
-CYOWorld::CYOWorld() {
-    env = std::make_unique<GameTestEnvironment>();
-    runtime = std::make_unique<engine::HeadlessRuntime>(engine::Size{kW, kH});
+CYOWorld::CYOWorld(const CYOScreen& screen) {
+    GameEnvironmentOptions options;
+    options.densityDir = screen.densityDir;
+    options.contentScale = screen.contentScale;
+    env = std::make_unique<GameTestEnvironment>(options);
+    runtime = std::make_unique<engine::HeadlessRuntime>(screen.frame, engine::Size{kW, kH});
+    runtime->director().setContentScaleFactor(screen.contentScale);
+    // Art cached by an earlier test may come from another density.
+    engine::SpriteFrameCache::shared().removeSpriteFrames();
     installRoutes(gameRoutes());
     EXPECT_TRUE(play::registerGameSheets());
 }

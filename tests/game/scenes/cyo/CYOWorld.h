@@ -14,11 +14,19 @@
 #include "game/scenes/CYOPuzzleSelectScene.h"
 #include "tests/support/GameTestEnvironment.h"
 
+// A phone screen: its frame, the art density chosen for it and that art's content scale.
+struct CYOScreen {
+    engine::Size frame{640, 1136};
+    std::string densityDir = "w640";
+    float contentScale = 1.0f;
+};
+
 class CYOWorld : public ::testing::Test {
   protected:
+    // The design size every screen is stretched from.
     static constexpr float kW = 640, kH = 1136;
 
-    CYOWorld();
+    explicit CYOWorld(const CYOScreen& screen = {});
     ~CYOWorld() override;
 
     // Puzzles 1 to n made, with their files.
