@@ -82,6 +82,10 @@ void CYOPuzzleSelectScene::onBecameVisible() {
     listenWhileVisible(CYO_IMAGE_CREATED_NOTIFICATION, [this](engine::EventCustom* event) {
         if (event) createDialog_.onImageCreated(event->getUserInt());
     });
+    // Asked for like a gallery photo, so the host answers it as one; refused unless open.
+    listenWhileVisible(CYO_PHOTO_OFFERED_NOTIFICATION, [this](engine::EventCustom*) {
+        createDialog_.takePhoto(CreateYourOwnDialog::Source::Gallery);
+    });
 }
 
 // ---- the list and the grid

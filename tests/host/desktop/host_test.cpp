@@ -10,6 +10,7 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/render/Image.h"
+#include "engine/scene/Director.h"
 #include "game/app/MivoGame.h"
 #include "game/bridge/HostCalls.h"
 #include "game/catalogue/ContentServer.h"
@@ -237,6 +238,39 @@ TEST_F(DesktopHostTest, DamagedRecordIsSetAsideAndAFreshOneStarted) {
         EXPECT_EQ(LocalRecords(env_.writablePath()).achievements(), std::set<int>{7});
         fs::remove(path + ".damaged");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesktopHostTest, ADroppedPictureIsTheGalleryPhotoOnlyWhileTheGameAsksForIt) {
+    DesktopHost host = makeHost(std::nullopt);
+    const std::string wide = writeWidePhoto(env_.writablePath());
+    // An open create-your-own dialog asks for an offered photo as it asks for a gallery one.
+    bool dialogOpen = true;
+    auto dialog = engine::EventListenerCustom::create(
+        CYO_PHOTO_OFFERED_NOTIFICATION, [&](engine::EventCustom*) {
+            if (dialogOpen) host.takePhotoFromGallery(cyoPath("003.jpg"));
+        });
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(dialog,
+                                                                                           1);
+    host.photoDropped(wide);
+    ASSERT_TRUE(drainUntil([&] { return log_.photos.size() == 1; }));
+    EXPECT_EQ(log_.photos.back(), DesktopHost::kPhotoStored);
+    const auto photo = engine::Image::fromFile(cyoPath("003.jpg"));
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->width(), 300);
+
+    // No dialog: the drop does nothing, and a later gallery request is not answered with it.
+    dialogOpen = false;
+    fs::remove(cyoPath("003.jpg"));
+    host.photoDropped(wide);
+    host.takePhotoFromGallery(cyoPath("003.jpg"));
+    ASSERT_TRUE(drainUntil([&] { return log_.photos.size() == 2; }));
+    EXPECT_EQ(log_.photos.back(), DesktopHost::kPhotoCancelled);
+    EXPECT_FALSE(fs::exists(cyoPath("003.jpg")));
+    engine::Director::getInstance().getEventDispatcher().removeEventListener(dialog.get());
 }
 
 }  // namespace

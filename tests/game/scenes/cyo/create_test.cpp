@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Director.h"
+#include "game/bridge/HostAnswers.h"
 #include "game/catalogue/Lobby.h"
 #include "game/play/GameHelper.h"
 #include "game/play/GameScene.h"
@@ -175,4 +176,20 @@ TEST_F(CreateTest, ReopeningStartsWithoutPhotoOnSixtyFourPieces) {
     EXPECT_EQ(dialog->slider().getPopupLabel()->getString(), "64 Pieces");
     tap(centreOf(dialog->getPlayButton()));
     EXPECT_TRUE(pathsOf("createYourOwnPuzzleImage").empty());
+}
+
+TEST_F(CreateTest, APhotoOfferedByTheHostIsAskedForOnlyWhileTheDialogIsOpen) {
+    handleCYOPhotoOffered();
+    ASSERT_EQ(pathsOf("takePhotoFromGallery"),
+              std::vector<std::string>{env->writablePath() + "create_your_own/003.jpg"});
+    // One request at a time.
+    handleCYOPhotoOffered();
+    EXPECT_EQ(pathsOf("takePhotoFromGallery").size(), 1u);
+    hostStoresPhoto();
+    EXPECT_TRUE(dialog->isPhotoReady());
+
+    runtime->pressBack();
+    runtime->advance(0.5);
+    handleCYOPhotoOffered();
+    EXPECT_EQ(pathsOf("takePhotoFromGallery").size(), 1u);
 }
