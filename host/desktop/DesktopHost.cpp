@@ -194,7 +194,12 @@ void DesktopHost::photoDropped(const std::string& file) {
 
 void DesktopHost::takePhotoFromGallery(const std::string& path) {
     std::optional<std::string> source = droppedPhoto_ ? droppedPhoto_ : config_.photo;
-    if (!source && config_.nativeDialogs) source = chooseImageFile();
+    if (!source && config_.nativeDialogs) {
+        if (hasImageChooser())
+            source = chooseImageFile();
+        else
+            engine::showMessageBox(kNoImageChooserMessage, "Browse photos");
+    }
     if (!source) {
         answerPhoto(kPhotoCancelled);
         return;

@@ -274,3 +274,56 @@ TEST_F(DesktopHostTest, ADroppedPictureIsTheGalleryPhotoOnlyWhileTheGameAsksForI
 }
 
 }  // namespace
+
+namespace {
+
+// An environment variable set for one test and put back afterwards.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(DesktopHostTest, BrowsingWithoutAnyChooserSaysWhatToDoAndAnswersCancelled) {
+    const std::string emptyBin = env_.writablePath() + "bin";
+    fs::create_directories(emptyBin);
+    struct Case {
+        const char* what;
+        const char* display;
+    };
+    for (const Case& c : {Case{"no display", nullptr}, Case{"no chooser program", ":0"}}) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv path("PATH", emptyBin.c_str());
+        ScopedEnv display("DISPLAY", c.display);
+        ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+        engine::clearRecordedMessageBoxes();
+        log_.photos.clear();
+        DesktopHostConfig config;
+        config.nativeDialogs = true;
+        DesktopHost host(config);
+        host.takePhotoFromGallery(cyoPath("001.jpg"));
+        ASSERT_TRUE(drainUntil([&] { return !log_.photos.empty(); }));
+        EXPECT_EQ(log_.photos, std::vector<int>{DesktopHost::kPhotoCancelled});
+        ASSERT_EQ(engine::recordedMessageBoxes().size(), 1u);
+        EXPECT_NE(engine::recordedMessageBoxes().front().message.find("--photo FILE"),
+                  std::string::npos);
+        EXPECT_FALSE(fs::exists(cyoPath("001.jpg")));
+    }
+}
+
+}  // namespace
