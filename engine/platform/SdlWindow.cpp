@@ -293,6 +293,10 @@ bool SdlWindow::runOnce(double maxWaitSeconds) {
 
 // ---- events
 
+void SdlWindow::setFileDropHandler(std::function<void(const std::string& path)> handler) {
+    onFileDrop_ = std::move(handler);
+}
+
 void SdlWindow::handleEvent(const void* sdlEvent, double now) {
     const SDL_Event& event = *static_cast<const SDL_Event*>(sdlEvent);
     if (sdl_->hasWakeEvent && event.type == wakeState().type) {
@@ -305,6 +309,13 @@ void SdlWindow::handleEvent(const void* sdlEvent, double now) {
             return;
         case SDL_WINDOWEVENT:
             handleWindowEvent(event.window.event);
+            return;
+        case SDL_DROPFILE:
+            if (event.drop.file) {
+                const std::string path = event.drop.file;
+                SDL_free(event.drop.file);
+                if (onFileDrop_) onFileDrop_(path);
+            }
             return;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:

@@ -62,6 +62,8 @@ class SdlWindow {
 
     // Runs when the player closes the window, before the loop ends.
     void setQuitHandler(std::function<void()> handler);
+    // Called on the main thread with the path of each file dropped onto the window.
+    void setFileDropHandler(std::function<void(const std::string& path)> handler);
 
     // Launches the application and runs the loop until the game ends or the window is closed.
     // False when applicationDidFinishLaunching refuses to start.
@@ -103,6 +105,7 @@ class SdlWindow {
     std::shared_ptr<Presenter> presenter_;
     ApplicationDelegate* app_ = nullptr;
     std::function<void()> onQuit_;
+    std::function<void(const std::string&)> onFileDrop_;
     bool closed_ = false;
     bool background_ = false;
     double lastTick_ = 0;      // when the last frame was due: the pacing grid

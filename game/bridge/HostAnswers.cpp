@@ -38,6 +38,10 @@ void handleCYOImageCreated(int code) {
     post(CYO_IMAGE_CREATED_NOTIFICATION, code);
 }
 
+void handleCYOPhotoOffered() {
+    post(CYO_PHOTO_OFFERED_NOTIFICATION);
+}
+
 void handleFBLoginSuccess() {
     MivoGame* game = MivoGame::sharedGame();
     if (game->isFBLogginedUser()) return;

@@ -17,6 +17,9 @@ inline constexpr char CONFIRM_DIALOG_NOTIFICATION[] = "CONFIRM_DIALOG_NOTIFICATI
 // Payload: 1 photo stored, 2 puzzle picture produced, anything else cancelled or failed.
 inline constexpr char CYO_IMAGE_CREATED_NOTIFICATION[] = "CYO_IMAGE_CREATED_NOTIFICATION";
 // No payload: the first successful Facebook login.
+// No payload: the player handed the host a picture of their own accord (dropped it on the
+// window); an open create-your-own dialog asks for it as its gallery photo.
+inline constexpr char CYO_PHOTO_OFFERED_NOTIFICATION[] = "CYO_PHOTO_OFFERED_NOTIFICATION";
 inline constexpr char FB_LOGINED_NOTIFICATION[] = "FB_LOGINED_NOTIFICATION";
 
 // One report of a picture-pack download. Several downloads may report in turn (one that was
@@ -44,5 +47,6 @@ void handleDownloadProgress(const std::string& categoryId, int percent,
                             std::int64_t bytesReceived = DownloadProgress::kBytesUnknown);
 void handleDialogAction(bool confirmed);
 void handleCYOImageCreated(int code);
+void handleCYOPhotoOffered();
 // Records the login and posts its event, once: a repeated success changes nothing.
 void handleFBLoginSuccess();

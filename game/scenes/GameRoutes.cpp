@@ -2,6 +2,7 @@
 #include "game/app/Routes.h"
 #include "game/play/GameScene.h"
 #include "game/scenes/ActivePuzzleSelectScene.h"
+#include "game/scenes/CYOPuzzleSelectScene.h"
 #include "game/scenes/DownloadingScene.h"
 #include "game/scenes/GameCategoryOffer.h"
 #include "game/scenes/LaunchScene.h"
@@ -30,6 +31,7 @@ Routes gameRoutes() {
     };
     table.activePuzzles = [] { return ActivePuzzleSelectScene::createScene(); };
     table.weeklyPuzzles = [] { return WeeklyPuzzleSelectScene::createScene(); };
+    table.createYourOwn = [] { return CYOPuzzleSelectScene::createScene(); };
     return table;
 }
 

@@ -21,6 +21,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/ui/Dialog.h"
 #include "game/ui/DialogOverlay.h"
+#include "game/ui/PiecesSlider.h"
 
 // What the dialogs need from the scene that hosts them.
 struct DifficultyDialogHost {
@@ -36,19 +37,15 @@ struct DifficultyDialogHost {
 
 class DifficultyDialog {
   public:
-    static constexpr int kStarCount = 5;
-    static constexpr int kDefaultGameMode = 8;
-    static constexpr float kDefaultProgress = 50;
+    static constexpr int kStarCount = PiecesSlider::kStarCount;
+    static constexpr int kDefaultGameMode = PiecesSlider::kDefaultGameMode;
+    static constexpr float kDefaultProgress = PiecesSlider::kDefaultProgress;
 
-    // One step of the slider: where the bar stands (percent) and the game mode it chooses.
-    struct SliderStep {
-        int progress;
-        int gameMode;
-    };
-    // The step nearest `percent`; each bound between two steps belongs to the lower one.
-    static SliderStep sliderStepFor(float percent);
-    // Yellow stars shown for a mode: harder with more pieces and with rotation.
-    static int yellowStarCount(int gameMode, bool rotationEnabled);
+    using SliderStep = PiecesSlider::SliderStep;
+    static SliderStep sliderStepFor(float percent) { return PiecesSlider::sliderStepFor(percent); }
+    static int yellowStarCount(int gameMode, bool rotationEnabled) {
+        return PiecesSlider::yellowStarCount(gameMode, rotationEnabled);
+    }
 
     DifficultyDialog() = default;
     DifficultyDialog(const DifficultyDialog&) = delete;
@@ -65,17 +62,17 @@ class DifficultyDialog {
     void hideDialog();
 
     // Snaps the slider to the step nearest `x` (track coordinates).
-    void changeSliderProgress(float x, bool animate);
+    void changeSliderProgress(float x, bool animate) { slider_.changeSliderProgress(x, animate); }
     // Colours the five stars by the chosen mode and rotation.
-    void setStar();
+    void setStar() { slider_.setStar(); }
     // Fills GameHelper and opens the game scene; only the first request counts.
     void playPuzzle();
 
     // For the hosting scene's back-key order.
     DialogOverlay& overlay() { return overlay_; }
 
-    int getGameMode() const { return gameMode_; }
-    bool isRotationEnabled() const { return rotationEnabled_; }
+    int getGameMode() const { return slider_.getGameMode(); }
+    bool isRotationEnabled() const { return slider_.isRotationEnabled(); }
     bool isDifficultyShown() const { return difficultyShown_; }
     bool isProgressShown() const { return progressShown_; }
     bool isWarningShown() const { return warningShown_; }
@@ -83,14 +80,15 @@ class DifficultyDialog {
 
     // ---- the elements, for the host and tests
     engine::Sprite* getPicture() const { return picture_; }
-    engine::Sprite* getStar(int k) const { return k >= 0 && k < kStarCount ? stars_[k] : nullptr; }
-    engine::Sprite* getTrack() const { return track_; }
-    engine::ProgressTimer* getProgressBar() const { return bar_; }
-    engine::Sprite* getThumb() const { return thumb_; }
-    engine::Sprite* getPopup() const { return popup_; }
-    engine::Label* getPopupLabel() const { return popupLabel_; }
-    engine::Sprite* getRotationOn() const { return rotationOn_; }
-    engine::Sprite* getRotationOff() const { return rotationOff_; }
+    PiecesSlider& slider() { return slider_; }
+    engine::Sprite* getStar(int k) const { return slider_.getStar(k); }
+    engine::Sprite* getTrack() const { return slider_.getTrack(); }
+    engine::ProgressTimer* getProgressBar() const { return slider_.getProgressBar(); }
+    engine::Sprite* getThumb() const { return slider_.getThumb(); }
+    engine::Sprite* getPopup() const { return slider_.getPopup(); }
+    engine::Label* getPopupLabel() const { return slider_.getPopupLabel(); }
+    engine::Sprite* getRotationOn() const { return slider_.getRotationOn(); }
+    engine::Sprite* getRotationOff() const { return slider_.getRotationOff(); }
     engine::Sprite* getPlayButton() const { return playButton_; }
     engine::Label* getPercentageLabel() const { return percentage_; }
     engine::Sprite* getPieceIcon() const { return pieceIcon_; }
@@ -106,16 +104,11 @@ class DifficultyDialog {
     bool populateDifficultyDialog();
     bool populateProgressDialog();
     bool populateWarningDialog();
-    bool attachSliderTouches();
     void showDifficultyDialog();
     void showProgressDialog();
     void showWarningDialog();
-    void onSliderTouchEnded();
     void onDialogTouchEvent(engine::Node& node, const engine::Touch* touch);
-    void setRotation(bool enabled);
-    void setPopupPieces();
     bool isReady() const;
-    float trackWidth() const;
 
     // Adds an element of `dialog` to the box.
     engine::Sprite* addFrame(const char* frame, engine::Vec2 position, int dialog);
@@ -129,22 +122,13 @@ class DifficultyDialog {
     DialogOverlay overlay_;
     float boxWidth_ = 0;
 
-    int gameMode_ = 0;
-    bool rotationEnabled_ = false;
+    PiecesSlider slider_;
     bool difficultyShown_ = false;
     bool progressShown_ = false;
     bool warningShown_ = false;
     bool playStarted_ = false;
 
     engine::Sprite* picture_ = nullptr;
-    engine::Sprite* stars_[kStarCount] = {};
-    engine::Sprite* track_ = nullptr;
-    engine::ProgressTimer* bar_ = nullptr;
-    engine::Sprite* thumb_ = nullptr;
-    engine::Sprite* popup_ = nullptr;
-    engine::Label* popupLabel_ = nullptr;
-    engine::Sprite* rotationOn_ = nullptr;
-    engine::Sprite* rotationOff_ = nullptr;
     engine::Sprite* playButton_ = nullptr;
 
     engine::Label* percentage_ = nullptr;

@@ -8,7 +8,6 @@
 #include "engine/action/CompositeActions.h"
 #include "engine/action/TimingActions.h"
 #include "engine/action/TransformActions.h"
-#include "engine/base/ContentScale.h"
 #include "engine/scene/Sprite.h"
 
 using engine::RefPtr;
@@ -20,7 +19,6 @@ struct GridMetrics {
     float firstColumnX = 113.5f;
     float firstRowDrop = 116;
     float contentMargin = 30;
-    float placeHolderPixels = 300;
     float placeHolderUnits = 172;
 };
 constexpr GridMetrics kGrid;
@@ -71,9 +69,10 @@ bool IconGrid::build(engine::Node* scene, const IconGridLayout& layout, std::siz
     layout_ = layout;
     zOrder_ = zOrder;
     count_ = count;
+    firstSlot_ = layout.firstSlot;
     gridTop_ = layout.gridTop;
     viewport_ = layout.gridTop - layout.gridBottom;
-    const std::size_t rows = (count + kColumns - 1) / kColumns;
+    const std::size_t rows = (firstSlot_ + count + kColumns - 1) / kColumns;
     contentHeight_ = kGrid.contentMargin + static_cast<float>(rows) * kRowPitch;
     scrollable_ = viewport_ < contentHeight_;
     pitch_ = scrollable_ ? kScrollingPitch : kFixedPitch;
@@ -116,13 +115,13 @@ Vec2 IconGrid::slotCentre(std::size_t slot) const {
 
 void IconGrid::populatePlaceHolderIcons() {
     if (!gridLayer_) return;
-    const float scale =
-        engine::contentScaleFactor() * kGrid.placeHolderUnits / kGrid.placeHolderPixels;
-    for (std::size_t slot = 0; slot < count_; ++slot) {
+    for (std::size_t index = 0; index < count_; ++index) {
         RefPtr<engine::Sprite> holder = engine::Sprite::create(kPlaceHolderFile);
         if (!holder) return;
-        holder->setPosition(slotCentre(slot));
-        holder->setScale(scale);
+        holder->setPosition(slotCentre(slotOf(index)));
+        // Shown 172 units wide whatever the density of the picture file.
+        const float width = holder->getContentSize().width;
+        holder->setScale(width > 0 ? kGrid.placeHolderUnits / width : 1);
         gridLayer_->addChild(holder, 0);
         placeHolders_.push_back(holder.get());
     }
@@ -160,11 +159,22 @@ bool IconGrid::rebuildAtOnce(std::size_t count, IconMaker make) {
 
 void IconGrid::placeIcon(const RefPtr<engine::Node>& icon) {
     if (icon) {
-        icon->setPosition(slotCentre(loaded_));
+        icon->setPosition(slotCentre(slotOf(loaded_)));
         gridLayer_->addChild(icon, 1);
     }
     icons_.push_back(icon.get());
     ++loaded_;
+}
+
+void IconGrid::populateIconsAtOnce(IconMaker make) {
+    requests_ = RequestToken::create();
+    make_ = std::move(make);
+    onComplete_ = nullptr;
+    loaded_ = 0;
+    icons_.clear();
+    while (gridLayer_ && make_ && loaded_ < count_)
+        placeIcon(make_(loaded_));
+    loaded_ = count_;
 }
 
 void IconGrid::requestNext() {

@@ -30,6 +30,8 @@ struct IconGridLayout {
     float gridBottom = 0;
     engine::Color4B trackColour{0, 0, 0, 255};
     engine::Color4B thumbColour{255, 255, 255, 255};
+    // Slots before the list's first entry, kept for tiles the scene places itself.
+    std::size_t firstSlot = 0;
 };
 
 class IconGrid {
@@ -71,8 +73,14 @@ class IconGrid {
     // False before a first build.
     bool rebuildAtOnce(std::size_t count, IconMaker make);
 
+    // Every icon made now, without waiting for thumbnails (a rebuild of a grid whose pictures are
+    // in the texture cache). Completes the grid.
+    void populateIconsAtOnce(IconMaker make);
+
     // ---- geometry
     std::size_t getCount() const { return count_; }
+    // The slot of list entry `index`.
+    std::size_t slotOf(std::size_t index) const { return firstSlot_ + index; }
     engine::Vec2 slotCentre(std::size_t slot) const;
     float getContentHeight() const { return contentHeight_; }
     float getViewport() const { return viewport_; }
@@ -119,6 +127,7 @@ class IconGrid {
     engine::LayerColor* track_ = nullptr;
     engine::LayerColor* thumb_ = nullptr;
     std::size_t count_ = 0;
+    std::size_t firstSlot_ = 0;
     float gridTop_ = 0;
     float viewport_ = 0;
     float contentHeight_ = 0;

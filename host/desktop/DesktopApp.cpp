@@ -212,7 +212,9 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
     hostConfig.photo = options.photo;
     hostConfig.fallbackConfirm = options.confirmAnswer;
     hostConfig.nativeDialogs = windowed;
-    setActiveHost(std::make_unique<DesktopHost>(hostConfig));
+    auto desktopHost = std::make_unique<DesktopHost>(hostConfig);
+    DesktopHost* host = desktopHost.get();
+    setActiveHost(std::move(desktopHost));
 
     auto& director = engine::Director::getInstance();
     std::unique_ptr<engine::SdlWindow> window;
@@ -230,6 +232,7 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
             return 1;
         }
         window->setQuitHandler([] { quit_hooks::runAll(); });
+        window->setFileDropHandler([host](const std::string& file) { host->photoDropped(file); });
     } else {
         auto view = engine::View::create(kViewName, options.frameSize);
         if (!view) {

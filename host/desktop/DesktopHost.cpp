@@ -185,9 +185,21 @@ void DesktopHost::startFBLogin() {
 
 // ---- photos
 
+void DesktopHost::photoDropped(const std::string& file) {
+    droppedPhoto_ = file;
+    // The game asks for the photo (or not) before this returns.
+    handleCYOPhotoOffered();
+    droppedPhoto_.reset();
+}
+
 void DesktopHost::takePhotoFromGallery(const std::string& path) {
-    std::optional<std::string> source = config_.photo;
-    if (!source && config_.nativeDialogs) source = chooseImageFile();
+    std::optional<std::string> source = droppedPhoto_ ? droppedPhoto_ : config_.photo;
+    if (!source && config_.nativeDialogs) {
+        if (hasImageChooser())
+            source = chooseImageFile();
+        else
+            engine::showMessageBox(kNoImageChooserMessage, "Browse photos");
+    }
     if (!source) {
         answerPhoto(kPhotoCancelled);
         return;

@@ -66,6 +66,9 @@ class DesktopHost final : public Host {
     void showConfirmDialog(const std::string& title, const std::string& message,
                            const std::string& yes, const std::string& no) override;
     void takePhotoFromGallery(const std::string& path) override;
+    // A picture file dropped onto the window: an open create-your-own dialog takes it as its
+    // gallery photo; otherwise nothing happens.
+    void photoDropped(const std::string& file);
     void takePhotoFromCamera(const std::string& path) override;
     void createYourOwnPuzzleImage(const std::string& path) override;
     void downloadAndUnZip(const std::string& url, const std::string& dir,
@@ -99,4 +102,6 @@ class DesktopHost final : public Host {
     // The picture the last stored photo was made from; the puzzle picture is made from it too,
     // at full size rather than from the small photo.
     std::optional<std::string> lastPhotoSource_;
+    // Set only while the game is asked to take a dropped file.
+    std::optional<std::string> droppedPhoto_;
 };

@@ -92,6 +92,13 @@ std::optional<std::string> runAndRead(const std::string& program,
 
 }  // namespace
 
+bool hasImageChooser() {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+    for (const auto& chooser : kChoosers)
+        if (findProgram(chooser.program)) return true;
+    return false;
+}
+
 std::optional<std::string> chooseImageFile() {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return std::nullopt;
     for (const auto& chooser : kChoosers) {

@@ -10,6 +10,12 @@
 // one is installed and a display is there), run directly with its arguments, no shell. Blocks
 // until the chooser closes; null when there is no chooser or the player cancelled.
 std::optional<std::string> chooseImageFile();
+// Whether chooseImageFile can show a chooser here (a display and one of the programs).
+bool hasImageChooser();
+// What the player is told when there is none.
+inline constexpr char kNoImageChooserMessage[] =
+    "No file chooser was found (zenity or kdialog). Drop a picture file onto the game window, "
+    "or start the game with --photo FILE.";
 
 // Reads `source` (PNG, JPEG or WebP), crops the largest centred square, scales it to side x side
 // and saves it as a JPEG at `destination` (creating its directory). False with a reason when the

@@ -213,3 +213,25 @@ TEST(SdlWindowOptionsTest, TheDefaultSizeIsFittedToTheDisplayInPortrait) {
 }
 
 }  // namespace
+
+namespace engine::testing {
+
+TEST_F(WindowFixture, FilesDroppedOntoTheWindowReachTheDropHandlerInOrder) {
+    std::vector<std::string> dropped;
+    window_->setFileDropHandler([&](const std::string& path) { dropped.push_back(path); });
+    for (const char* path : {"/tmp/first photo.jpg", "/home/player/Pictures/b.png"}) {
+        SDL_Event e{};
+        e.type = SDL_DROPFILE;
+        // The window frees what SDL allocated for the event.
+        e.drop.file = SDL_strdup(path);
+        e.drop.windowID = window_->windowId();
+        push(e);
+    }
+    settle();
+    EXPECT_EQ(dropped,
+              (std::vector<std::string>{"/tmp/first photo.jpg", "/home/player/Pictures/b.png"}));
+    // Nothing of a drop reaches the scene as a touch.
+    EXPECT_TRUE(touches_.empty());
+}
+
+}  // namespace engine::testing

@@ -11,6 +11,7 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/render/Image.h"
+#include "engine/scene/Director.h"
 #include "game/app/MivoGame.h"
 #include "game/bridge/HostCalls.h"
 #include "game/catalogue/ContentServer.h"
@@ -277,6 +278,92 @@ TEST_F(DesktopHostTest, AnEventTimeBeyondADoubleDoesNotCostTheRecordItsNextWrite
     EXPECT_EQ(reread.achievements(), (std::set<int>{4, 9}));
     EXPECT_EQ(reread.events().size(), 1u);
     EXPECT_FALSE(fs::exists(path + ".damaged"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesktopHostTest, ADroppedPictureIsTheGalleryPhotoOnlyWhileTheGameAsksForIt) {
+    DesktopHost host = makeHost(std::nullopt);
+    const std::string wide = writeWidePhoto(env_.writablePath());
+    // An open create-your-own dialog asks for an offered photo as it asks for a gallery one.
+    bool dialogOpen = true;
+    auto dialog = engine::EventListenerCustom::create(
+        CYO_PHOTO_OFFERED_NOTIFICATION, [&](engine::EventCustom*) {
+            if (dialogOpen) host.takePhotoFromGallery(cyoPath("003.jpg"));
+        });
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(dialog,
+                                                                                           1);
+    host.photoDropped(wide);
+    ASSERT_TRUE(drainUntil([&] { return log_.photos.size() == 1; }));
+    EXPECT_EQ(log_.photos.back(), DesktopHost::kPhotoStored);
+    const auto photo = engine::Image::fromFile(cyoPath("003.jpg"));
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->width(), 300);
+
+    // No dialog: the drop does nothing, and a later gallery request is not answered with it.
+    dialogOpen = false;
+    fs::remove(cyoPath("003.jpg"));
+    host.photoDropped(wide);
+    host.takePhotoFromGallery(cyoPath("003.jpg"));
+    ASSERT_TRUE(drainUntil([&] { return log_.photos.size() == 2; }));
+    EXPECT_EQ(log_.photos.back(), DesktopHost::kPhotoCancelled);
+    EXPECT_FALSE(fs::exists(cyoPath("003.jpg")));
+    engine::Director::getInstance().getEventDispatcher().removeEventListener(dialog.get());
+}
+
+}  // namespace
+
+namespace {
+
+// An environment variable set for one test and put back afterwards.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(DesktopHostTest, BrowsingWithoutAnyChooserSaysWhatToDoAndAnswersCancelled) {
+    const std::string emptyBin = env_.writablePath() + "bin";
+    fs::create_directories(emptyBin);
+    struct Case {
+        const char* what;
+        const char* display;
+    };
+    for (const Case& c : {Case{"no display", nullptr}, Case{"no chooser program", ":0"}}) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv path("PATH", emptyBin.c_str());
+        ScopedEnv display("DISPLAY", c.display);
+        ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+        engine::clearRecordedMessageBoxes();
+        log_.photos.clear();
+        DesktopHostConfig config;
+        config.nativeDialogs = true;
+        DesktopHost host(config);
+        host.takePhotoFromGallery(cyoPath("001.jpg"));
+        ASSERT_TRUE(drainUntil([&] { return !log_.photos.empty(); }));
+        EXPECT_EQ(log_.photos, std::vector<int>{DesktopHost::kPhotoCancelled});
+        ASSERT_EQ(engine::recordedMessageBoxes().size(), 1u);
+        EXPECT_NE(engine::recordedMessageBoxes().front().message.find("--photo FILE"),
+                  std::string::npos);
+        EXPECT_FALSE(fs::exists(cyoPath("001.jpg")));
+    }
 }
 
 }  // namespace
