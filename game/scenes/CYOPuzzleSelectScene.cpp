@@ -112,11 +112,7 @@ void CYOPuzzleSelectScene::sortPuzzleIcons() {
 }
 
 bool CYOPuzzleSelectScene::buildGrid(bool iconsAtOnce) {
-    IconGridLayout layout;
-    layout.gridTop = getVisibleSize().height - TopBar::kHeight;
-    layout.gridBottom = 0;
-    layout.trackColour = kTrackColour;
-    layout.thumbColour = kThumbColour;
+    IconGridLayout layout = iconGridLayout(kTrackColour, kThumbColour);
     layout.firstSlot = 1;
     if (!grid_.build(this, layout, list_.size())) return false;
 
@@ -140,11 +136,8 @@ bool CYOPuzzleSelectScene::buildGrid(bool iconsAtOnce) {
         grid_.populateIconsAtOnce(make);
         return true;
     }
-    grid_.populatePlaceHolderIcons();
-    grid_.loadIconsAsync(
-        [this](const std::string& file, std::function<void(engine::Texture2D*)> done) {
-            loadTextureAsync(file, std::move(done));
-        },
+    fillIconGrid(
+        grid_,
         [this](std::size_t index) { return lobby_->getThumbnailUrl(categoryId_, list_[index]); },
         make, [this] { setReady(true); });
     return true;

@@ -69,18 +69,9 @@ void PuzzleCategoryScene::sortCategoryIcons() {
 }
 
 bool PuzzleCategoryScene::populateCategoryIconsAsync() {
-    IconGridLayout layout;
-    layout.gridTop = getVisibleSize().height - TopBar::kHeight;
-    layout.gridBottom = 0;
-    layout.trackColour = kTrackColour;
-    layout.thumbColour = kThumbColour;
-    if (!grid_.build(this, layout, list_.size())) return false;
-    grid_.populatePlaceHolderIcons();
-    grid_.loadIconsAsync(
-        [this](const std::string& file, std::function<void(engine::Texture2D*)> done) {
-            loadTextureAsync(file, std::move(done));
-        },
-        [this](std::size_t i) { return lobby_->getThumbnailUrl(list_[i], 0); },
+    if (!grid_.build(this, iconGridLayout(kTrackColour, kThumbColour), list_.size())) return false;
+    fillIconGrid(
+        grid_, [this](std::size_t i) { return lobby_->getThumbnailUrl(list_[i], 0); },
         [this](std::size_t i) -> RefPtr<engine::Node> { return CategoryIcon::create(list_[i]); },
         [this] { onIconsLoaded(); });
     return true;

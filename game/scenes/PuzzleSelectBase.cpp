@@ -30,17 +30,9 @@ bool PuzzleSelectBase::initSelection(const std::string& categoryId, int originCo
     if (categoryId_.empty() && !list_.empty()) categoryId_ = list_.front().categoryId;
     showEmptyState(list_.empty());
 
-    IconGridLayout layout;
-    layout.gridTop = getVisibleSize().height - TopBar::kHeight;
-    layout.gridBottom = 0;
-    layout.trackColour = kTrackColour;
-    layout.thumbColour = kThumbColour;
-    if (!grid_.build(this, layout, list_.size())) return false;
-    grid_.populatePlaceHolderIcons();
-    grid_.loadIconsAsync(
-        [this](const std::string& file, std::function<void(engine::Texture2D*)> done) {
-            loadTextureAsync(file, std::move(done));
-        },
+    if (!grid_.build(this, iconGridLayout(kTrackColour, kThumbColour), list_.size())) return false;
+    fillIconGrid(
+        grid_,
         [this](std::size_t slot) {
             return lobby_->getThumbnailUrl(list_[slot].categoryId, list_[slot].index);
         },

@@ -161,3 +161,22 @@ void MenuScene::loadTextureAsync(const std::string& file,
             if (done) done(texture);
         });
 }
+
+IconGridLayout MenuScene::iconGridLayout(engine::Color4B track, engine::Color4B thumb) const {
+    IconGridLayout layout;
+    layout.gridTop = getVisibleSize().height - TopBar::kHeight;
+    layout.gridBottom = 0;
+    layout.trackColour = track;
+    layout.thumbColour = thumb;
+    return layout;
+}
+
+void MenuScene::fillIconGrid(IconGrid& grid, IconGrid::ThumbnailPath path, IconGrid::IconMaker make,
+                             std::function<void()> done) {
+    grid.populatePlaceHolderIcons();
+    grid.loadIconsAsync(
+        [this](const std::string& file, std::function<void(engine::Texture2D*)> loaded) {
+            loadTextureAsync(file, std::move(loaded));
+        },
+        std::move(path), std::move(make), std::move(done));
+}

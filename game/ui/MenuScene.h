@@ -23,6 +23,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/LayerColor.h"
 #include "game/ui/DialogOverlay.h"
+#include "game/ui/IconGrid.h"
 #include "game/ui/TopBar.h"
 
 class Lobby;
@@ -82,6 +83,14 @@ class MenuScene : public engine::LayerColor {
     // scene lives, with the texture or null. Each loaded texture leaves the texture cache when the
     // scene is destroyed.
     void loadTextureAsync(const std::string& file, std::function<void(engine::Texture2D*)> done);
+
+    // A screen's icon grid: from under the top bar to the screen's bottom, with the screen's
+    // scroll-bar colours.
+    IconGridLayout iconGridLayout(engine::Color4B track, engine::Color4B thumb) const;
+    // Fills a built grid: place-holders at once, then each icon once its thumbnail (loaded for
+    // this scene) is in; `done` when the last is.
+    void fillIconGrid(IconGrid& grid, IconGrid::ThumbnailPath path, IconGrid::IconMaker make,
+                      std::function<void()> done);
 
     MivoGame* game_ = nullptr;
     Lobby* lobby_ = nullptr;

@@ -9,16 +9,35 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "engine/base/Random.h"
+#include "engine/io/SettingsStore.h"
 #include "engine/scene/Director.h"
+#include "game/play/GameHelper.h"
 #include "game/play/GameScene.h"
 #include "game/play/PlayEntry.h"
 
 extern char** environ;
 
 using engine::Vec2;
+
+ExecutableDirs returningPlayerDirs(const std::string& name, const std::string& testStore) {
+    std::string pattern = "/tmp/mivo-" + name + "-XXXXXX";
+    ExecutableDirs dirs;
+    dirs.dir = std::string(::mkdtemp(pattern.data())) + "/";
+    dirs.data = dirs.dir + "data/";
+    std::filesystem::create_directories(dirs.data);
+    engine::SettingsStore& store = engine::SettingsStore::shared();
+    store.reopen(dirs.data);
+    store.setBoolForKey("newbie", false);
+    store.flush();
+    store.reopen(testStore);
+    GameHelper::sharedHelper()->isNewbie();
+    return dirs;
+}
 
 GameScene* openSeededPuzzle(engine::HeadlessRuntime& runtime, const SeededPuzzle& puzzle) {
     engine::random::srand48(puzzle.seed);

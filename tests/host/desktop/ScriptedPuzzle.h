@@ -28,6 +28,15 @@ inline constexpr engine::Size kExecutableDesign{640, 1136};
 // Scripts start once the executable surely has its picture (frames of 1/60 s).
 inline constexpr long kFirstScriptFrame = 150;
 
+// A scratch directory for runs of the executable and the data directory inside it, whose
+// settings already hold a returning player (the first game's help would cover the board). The
+// shared settings store is left on `testStore`, the test's own.
+struct ExecutableDirs {
+    std::string dir;   // ends in '/'
+    std::string data;  // dir + "data/"
+};
+ExecutableDirs returningPlayerDirs(const std::string& name, const std::string& testStore);
+
 // Opens the puzzle on `runtime` from its seed and waits until it takes input.
 GameScene* openSeededPuzzle(engine::HeadlessRuntime& runtime, const SeededPuzzle& puzzle);
 

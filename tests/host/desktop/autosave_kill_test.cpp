@@ -28,21 +28,10 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(KilledMidGame, TheAutosavedMovesResume) {
-    char pattern[] = "/tmp/mivo-kill-XXXXXX";
-    const std::string dir = std::string(::mkdtemp(pattern)) + "/";
-    const std::string data = dir + "data/";
-    fs::create_directories(data);
-
     const SeededPuzzle puzzle;
     GameTestEnvironment env;
     engine::SettingsStore& store = engine::SettingsStore::shared();
-    // A returning player in the executable's data too: the first game's help would cover the
-    // board.
-    ASSERT_TRUE(store.reopen(data));
-    store.setBoolForKey("newbie", false);
-    store.flush();
-    ASSERT_TRUE(store.reopen(env.writablePath()));
-    GameHelper::sharedHelper()->isNewbie();
+    const auto [dir, data] = returningPlayerDirs("kill", env.writablePath());
 
     // Worked out here: two pieces pulled from the tray and dropped onto their places.
     std::vector<int> locked;
