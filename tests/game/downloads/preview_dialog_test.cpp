@@ -30,6 +30,7 @@
 #include "game/ui/CategoryPreviewDialog.h"
 #include "game/ui/MenuScene.h"
 #include "tests/game/downloads/DownloadsWorld.h"
+#include "tests/support/ArtDensities.h"
 #include "tests/support/RealTime.h"
 #include "tests/support/ShowScene.h"
 
@@ -65,13 +66,13 @@ class PreviewHost : public MenuScene {
 // A screen in pixels with the art that goes with it.
 struct Screen {
     engine::Size frame{640, 1136};
-    std::string density = "w640";
+    std::string densityDir = "w640";
     float scale = 1.0f;
 };
 
 GameEnvironmentOptions optionsFor(const Screen& screen) {
     GameEnvironmentOptions options;
-    options.densityDir = screen.density;
+    options.densityDir = screen.densityDir;
     options.contentScale = screen.scale;
     return options;
 }
@@ -530,8 +531,9 @@ TEST_P(PreviewScreenshot, ThePreviewDownloadingWithItsCarouselAndAsTheWeeklyOffe
     EXPECT_TRUE(runtime.screenshot(dir + "weekly_offer.png", &error)) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, PreviewScreenshot,
-                         ::testing::Values(Screen{{720, 1280}, "w640", 1.0f},
-                                           Screen{{1080, 1920}, "w960", 1.5f}));
+INSTANTIATE_TEST_SUITE_P(
+    Frames, PreviewScreenshot,
+    ::testing::ValuesIn(screensWithArt<Screen>({Screen{{720, 1280}, "w640", 1.0f},
+                                                Screen{{1080, 1920}, "w960", 1.5f}})));
 
 }  // namespace

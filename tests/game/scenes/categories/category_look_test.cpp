@@ -6,6 +6,7 @@
 
 #include "game/catalogue/Lobby.h"
 #include "tests/game/scenes/categories/CategoryWorld.h"
+#include "tests/support/ArtDensities.h"
 
 namespace {
 
@@ -24,10 +25,6 @@ class CategoryLookTest : public CategorySceneTest,
 };
 
 TEST_P(CategoryLookTest, GridAndSocialDialog) {
-    // A development build may generate one density only.
-    if (!std::filesystem::is_directory(std::string(MIVO_RESOURCES_DIR) + "/" +
-                                       GetParam().densityDir))
-        GTEST_SKIP() << "no " << GetParam().densityDir << " art in this build";
     for (const std::string& id : catalogueIds)
         fetchCategory(id, id != "meadows");
     addOwnPhoto();
@@ -44,8 +41,9 @@ TEST_P(CategoryLookTest, GridAndSocialDialog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CategoryLookTest,
-                         ::testing::Values(CategoryScreen{{720, 1280}, "w640", 1.0f},
-                                           CategoryScreen{{1080, 1920}, "w960", 1.5f}),
+                         ::testing::ValuesIn(screensWithArt<CategoryScreen>(
+                             {CategoryScreen{{720, 1280}, "w640", 1.0f},
+                              CategoryScreen{{1080, 1920}, "w960", 1.5f}})),
                          [](const ::testing::TestParamInfo<CategoryScreen>& screen) {
                              return std::to_string(int(screen.param.frame.width));
                          });

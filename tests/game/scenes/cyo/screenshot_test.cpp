@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/game/scenes/cyo/CYOWorld.h"
+#include "tests/support/ArtDensities.h"
 
 namespace {
 
@@ -16,10 +17,6 @@ class CYOScreenshotTest : public CYOWorld, public ::testing::WithParamInterface<
 };
 
 TEST_P(CYOScreenshotTest, PicturesOfTheGridAndTheDialog) {
-    // A development build may generate one density only.
-    if (!std::filesystem::is_directory(std::string(MIVO_RESOURCES_DIR) + "/" +
-                                       GetParam().densityDir))
-        GTEST_SKIP() << "no " << GetParam().densityDir << " art in this build";
     makePuzzles(4);
     runScene();
     const std::string dir = std::string(MIVO_TESTS_BINARY_DIR) + "/cyo_" +
@@ -45,11 +42,12 @@ TEST_P(CYOScreenshotTest, PicturesOfTheGridAndTheDialog) {
     EXPECT_TRUE(runtime->screenshot(dir + "dialog_photo.png", &error)) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, CYOScreenshotTest,
-                         ::testing::Values(CYOScreen{{720, 1280}, "w640", 1.0f},
-                                           CYOScreen{{1080, 1920}, "w960", 1.5f}),
-                         [](const ::testing::TestParamInfo<CYOScreen>& screen) {
-                             return std::to_string(int(screen.param.frame.width));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, CYOScreenshotTest,
+    ::testing::ValuesIn(screensWithArt<CYOScreen>({CYOScreen{{720, 1280}, "w640", 1.0f},
+                                                   CYOScreen{{1080, 1920}, "w960", 1.5f}})),
+    [](const ::testing::TestParamInfo<CYOScreen>& screen) {
+        return std::to_string(int(screen.param.frame.width));
+    });
 
 }  // namespace
