@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Clock.h"
 #include "engine/base/ContentScale.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/SettingsStore.h"
@@ -57,4 +59,12 @@ void GameTestEnvironment::resetSingletons() {
     Lobby::resetForTesting();
     MyCollection::resetForTesting();
     MivoGame::resetForTesting();
+}
+
+void GameTestEnvironment::useCachedCatalogue(const std::string& document) {
+    std::ofstream(writable_ + Lobby::kStoreCacheFile) << document;
+    engine::SettingsStore& settings = engine::SettingsStore::shared();
+    settings.setDoubleForKey("store_update_scheduled_time",
+                             double(engine::clock::wallSecondsWhole()));
+    settings.flush();
 }

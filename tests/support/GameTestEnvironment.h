@@ -30,6 +30,9 @@ class GameTestEnvironment {
     // Drops the game services, the catalogue and the collection so that the next use builds them
     // again from the store (as a new launch would).
     void relaunchServices();
+    // Puts `document` in the catalogue cache as fetched just now, so that the next catalogue
+    // reads it from the cache and fetches nothing.
+    void useCachedCatalogue(const std::string& document);
 
   private:
     static void resetSingletons();

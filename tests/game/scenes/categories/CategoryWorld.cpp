@@ -79,11 +79,7 @@ CategorySceneTest::CategorySceneTest(const CategoryScreen& screen) : catalogueId
     EXPECT_TRUE(play::registerGameSheets());
 
     // A recent catalogue in the cache: read at the catalogue's creation, never fetched.
-    std::ofstream(env->writablePath() + Lobby::kStoreCacheFile) << catalogueDocument(kCatalogue);
-    auto& settings = engine::SettingsStore::shared();
-    settings.setDoubleForKey("store_update_scheduled_time",
-                             double(engine::clock::wallSecondsWhole()));
-    settings.flush();
+    env->useCachedCatalogue(catalogueDocument(kCatalogue));
     env->relaunchServices();
     MivoGame::sharedGame()->setDeviceType(PLATFORM_16_9);
 

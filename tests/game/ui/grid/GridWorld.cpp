@@ -122,11 +122,7 @@ GridTest::GridTest() {
     engine::TextureCache::shared().removeAllTextures();
     EXPECT_TRUE(play::registerGameSheets());
 
-    std::ofstream(env->writablePath() + Lobby::kStoreCacheFile) << catalogueOf(kCarouselIds);
-    auto& settings = engine::SettingsStore::shared();
-    settings.setDoubleForKey("store_update_scheduled_time",
-                             double(engine::clock::wallSecondsWhole()));
-    settings.flush();
+    env->useCachedCatalogue(catalogueOf(kCarouselIds));
     env->relaunchServices();
     const engine::Color4B colours[] = {{200, 40, 40, 255},  {40, 160, 60, 255},
                                        {40, 80, 200, 255},  {220, 180, 40, 255},

@@ -111,10 +111,7 @@ TEST_F(FeaturedCarouselTest, NoCarouselWithoutCatalogueOrWithFewerThanFiveCatego
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::ofstream(env->writablePath() + Lobby::kStoreCacheFile) << c.cache;
-        // Fetched just now, so the catalogue is read from the cache and never fetched.
-        engine::SettingsStore::shared().setDoubleForKey("store_update_scheduled_time",
-                                                        double(engine::clock::wallSecondsWhole()));
+        env->useCachedCatalogue(c.cache);
         env->relaunchServices();
         requests = 0;
         RefPtr<Node> parent = Node::create();
