@@ -53,8 +53,9 @@ struct CommandLineResult {
 // args excludes the program name.
 CommandLineResult parseCommandLine(const std::vector<std::string>& args);
 
-// The text printed by --help.
+// The text printed by --help, and the manual page (roff), both from the one option table.
 std::string usageText();
+std::string manPageText(const std::string& version);
 
 // Bounds of the numeric options.
 // A frame buffer of 8192 x 8192 took 3.3 GB and 25 s to start; 4096 covers every real screen.
