@@ -48,7 +48,7 @@ std::optional<PuzzleChoice> parsePuzzle(const std::string& text) {
     const auto slash = text.find('/');
     if (slash == std::string::npos) return std::nullopt;
     PuzzleChoice choice{text.substr(0, slash), 0};
-    const auto index = parseNumber(text.substr(slash + 1), 1, 9999);
+    const auto index = parseNumber(text.substr(slash + 1), 1, kMaxPuzzleIndex);
     if (!isCategoryId(choice.category) || !index) return std::nullopt;
     choice.index = static_cast<int>(*index);
     return choice;

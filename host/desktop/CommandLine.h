@@ -62,3 +62,4 @@ std::string manPageText(const std::string& version);
 inline constexpr int kMaxFrameSide = 4096;
 inline constexpr long kMaxFrames = 100'000'000;
 inline constexpr long kMaxSeed = 2'147'483'647;
+inline constexpr int kMaxPuzzleIndex = 9999;

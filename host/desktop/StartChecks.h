@@ -15,6 +15,3 @@ std::string chooseVideoDrivers();
 // Needs the writable path and the resources' search paths in place. Names the category and the
 // range of its puzzles when the index is out of it.
 std::string puzzleChoiceProblem(const PuzzleChoice& choice);
-
-// Pictures looked for in a category: --puzzle takes indices up to this.
-inline constexpr int kMaxPuzzleIndex = 9999;
