@@ -2,9 +2,6 @@
 
 #include <utility>
 
-#include "engine/action/CompositeActions.h"
-#include "engine/action/InstantActions.h"
-#include "engine/action/TimingActions.h"
 #include "game/app/GameText.h"
 #include "game/app/MivoGame.h"
 #include "game/app/Platform.h"
@@ -158,9 +155,9 @@ void StoreScene::populateTabbedCategoriesAsync(Tab tab) {
 
 // The fill goes one icon at a time; with a long catalogue on a slow device the player must not
 // be held in the store for it. The fill goes on once the store is ready.
+// A timer rather than an action: a running action has every frame drawn.
 void StoreScene::waitBoundedForReady() {
-    runAction(engine::Sequence::create(engine::DelayTime::create(kReadyWaitSeconds),
-                                       engine::CallFunc::create([this] { setReady(true); })));
+    scheduleOnce([this](float) { setReady(true); }, kReadyWaitSeconds, "ready_wait");
 }
 
 void StoreScene::onBecameVisible() {

@@ -253,3 +253,20 @@ TEST_F(StoreTabsTest, TheCarouselsCentreIconOpensItsPreviewOtherPointsSlide) {
     EXPECT_EQ(store->getPreview().getCategory(), dynamic_cast<StoreIcon*>(centre)->getId());
     EXPECT_NE(store->getPreview().getCategory(), centreId);
 }
+
+TEST_F(StoreTabsTest, AtRestAfterAScrollTheStoreDrawsNoMoreFrames) {
+    StoreScene* store = openStore();
+    ASSERT_TRUE(store);
+    tap(store->getTabButton(Tab::All));
+    // A fling, and the scroll bar's fade after it.
+    runtime.drag(iconCentre(store, Tab::All, 4), iconCentre(store, Tab::All, 4) + Vec2(0, 90), 4);
+    runtime.step();
+    runtime.advance(2);
+    const auto composed = [this] { return runtime.director().framesComposed(); };
+    const auto before = composed();
+    runtime.advance(2);
+    EXPECT_EQ(composed(), before);
+    // A tab switch is drawn.
+    tap(store->getTabButton(Tab::New));
+    EXPECT_GT(composed(), before);
+}
