@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/event/KeyCode.h"
-
 #include "engine/platform/MessageBox.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -21,6 +20,7 @@
 #include "game/scenes/DownloadingScene.h"
 #include "tests/game/scenes/store/StoreWorld.h"
 #include "tests/support/RealTime.h"
+#include "tests/support/ShowScene.h"
 
 using engine::Vec2;
 using State = CategoryPreviewDialog::State;
@@ -274,4 +274,50 @@ TEST_F(StoreFlowTest, ThumbnailsThatNeverCameAndStaleIdsInTheSettingsBreakNothin
     tap(iconCentre(store, Tab::New, 0));
     ASSERT_TRUE(store->getPreview().isShown());
     EXPECT_EQ(store->getPreview().getCategory(), "mosaics");
+}
+
+TEST_F(StoreFlowTest, BackWhileAStoreReadyAtOnceIsStillSlidingInLeavesItWhole) {
+    launchOffline();
+    beneath = makeScene(routes().lobby);
+    showScene(runtime, beneath);
+    storeScene = makeScene(routes().store);
+    ASSERT_TRUE(storeScene);
+    ASSERT_TRUE(goForward(storeScene, SceneChange::Push));
+    runtime.step(3);
+    ASSERT_NE(director().getRunningScene(), storeScene.get());
+    // Keys during the slide are not delivered: the store arrives and stays, nothing ends.
+    runtime.pressBack();
+    runtime.step();
+    runtime.pressBack();
+    runtime.advance(1);
+    EXPECT_FALSE(director().isQuitRequested());
+    EXPECT_EQ(director().getRunningScene(), storeScene.get());
+    EXPECT_EQ(director().getSceneCount(), 2u);
+    // Once it is in, one press takes it back, once.
+    runtime.pressBack();
+    runtime.step();
+    runtime.pressBack();
+    runtime.advance(1);
+    EXPECT_FALSE(director().isQuitRequested());
+    EXPECT_EQ(director().getRunningScene(), beneath.get());
+    EXPECT_EQ(director().getSceneCount(), 1u);
+}
+
+TEST_F(StoreFlowTest, AFetchSurvivesTheAppGoingToTheBackgroundMidSlide) {
+    launch();
+    StoreScene* store = openStore();
+    ASSERT_TRUE(store);
+    openPreview(store, Tab::All, 0);
+    const std::string id = store->getPreview().getCategory();
+    tap(store->getPreview().getFetchButton());
+    runtime.step(2);
+    runtime.enterBackground();
+    storeScene = nullptr;
+
+    // The process ends there; the next launch has the category and no longer sells it.
+    lobby = world.launch();
+    ASSERT_TRUE(world.drainUntil([this] { return lobby->getStoreDataAvailable(); }));
+    EXPECT_TRUE(MyCollection::sharedCollection()->isCategoryPurchased(id));
+    const auto all = lobby->getAllCategories();
+    EXPECT_EQ(std::count(all.begin(), all.end(), id), 0);
 }
