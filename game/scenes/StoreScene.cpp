@@ -133,15 +133,11 @@ void StoreScene::paintTab(Tab tab, bool selected) {
     p.content->setVisible(selected);
 }
 
+// Without a catalogue the lists are empty and the store is ready at once. With one whose
+// category thumbnails are still on their way, the icons show what is on the device (the
+// place-holder picture for a missing one) rather than waiting for the network.
 void StoreScene::populateTabbedCategoriesAsync(Tab tab) {
     TabPage& p = page(tab);
-    // Without a catalogue there are no thumbnails to ask for: the place-holders stay, and the
-    // store is ready so that it can be left.
-    if (!lobby_->getStoreDataAvailable()) {
-        p.grid.populatePlaceHolderIcons();
-        if (tab == Tab::All) setReady(true);
-        return;
-    }
     fillIconGrid(
         p.grid,
         [this, tab](std::size_t i) { return lobby_->getThumbnailUrl(page(tab).list[i], 0); },
@@ -154,8 +150,8 @@ void StoreScene::populateTabbedCategoriesAsync(Tab tab) {
 }
 
 // The fill goes one icon at a time; with a long catalogue on a slow device the player must not
-// be held in the store for it. The fill goes on once the store is ready.
-// A timer rather than an action: a running action has every frame drawn.
+// be held in the store for it, and the fill goes on once the store is ready. A timer rather
+// than an action: a running action has every frame drawn.
 void StoreScene::waitBoundedForReady() {
     scheduleOnce([this](float) { setReady(true); }, kReadyWaitSeconds, "ready_wait");
 }

@@ -321,3 +321,24 @@ TEST_F(StoreFlowTest, AFetchSurvivesTheAppGoingToTheBackgroundMidSlide) {
     const auto all = lobby->getAllCategories();
     EXPECT_EQ(std::count(all.begin(), all.end(), id), 0);
 }
+
+TEST_F(StoreFlowTest, CategoryThumbnailsStillOnTheirWayDoNotKeepTheStoreEmpty) {
+    // One category thumbnail trickles in for ever: the catalogue is in, its thumbnails are not
+    // all done, and the store is opened meanwhile.
+    world.startServer();
+    world.misbehave("/categories/mosaics/mosaics.webp", CatalogueWorld::Misbehaviour::Trickle);
+    Lobby::resetForTesting();
+    MyCollection::resetForTesting();
+    world.env().relaunchServices();
+    lobby = Lobby::sharedLobby();
+    ASSERT_TRUE(world.drainUntil([this] { return lobby->getAllCategories().size() == 10; }));
+    ASSERT_FALSE(lobby->getStoreDataAvailable());
+
+    StoreScene* store = openStore();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getGrid(Tab::All).getIcons().size(), 10u);
+    EXPECT_FALSE(store->getCarousel().isBuilt());
+    tap(iconCentre(store, Tab::New, 0));
+    ASSERT_TRUE(store->getPreview().isShown());
+    EXPECT_EQ(store->getPreview().getCategory(), "mosaics");
+}
