@@ -1,90 +1,194 @@
 #include "game/play/PieceImage.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <string>
+#include <map>
+#include <memory>
+#include <tuple>
 
-#include "engine/base/ContentScale.h"
-#include "engine/scene/RenderTexture.h"
-#include "engine/scene/Sprite.h"
-#include "game/play/GameHelper.h"
+#include "engine/render/CoveragePlane.h"
 #include "game/play/Piece.h"
+#include "game/play/PieceShape.h"
 
 namespace play {
 
 namespace {
 
-// The mask and stroke art is drawn for a body of this many pixels.
-constexpr float kArtBodyPixels = 285;
+// The bevel: the piece shifted diagonally by these shares of the body uncovers a rim along the
+// edges facing away; a few steps make it fade towards the inside.
+constexpr float kBevelSteps[] = {0.011f, 0.021f, 0.035f, 0.053f};
+constexpr float kLightPerStep = 0.13f;
+constexpr float kShadePerStep = 0.10f;
+// The outline inside the cut: a crisp line and a soft one behind it, in pixels at least.
+constexpr float kLineShare = 0.012f, kMinLine = 1.0f, kLineAlpha = 0.6f;
+constexpr float kSoftShare = 0.03f, kMinSoft = 2.0f, kSoftAlpha = 0.25f;
+constexpr float kEdgeColour[] = {61, 53, 81};
+// Halo blur and margin, as shares of the body.
+constexpr float kShadowBlur = 0.05f, kGlowBlur = 0.03f, kHaloMargin = 0.2f;
 
-std::string edgeDigits(const char* format, const EDGE* edges) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, format, int(edges[0]), int(edges[1]), int(edges[2]),
-                  int(edges[3]));
-    return buffer;
+// What the shape of one combination of sides adds to every picture cut with it.
+struct ShapeArt {
+    engine::CoveragePlane mask, light, shade, line;
+};
+
+int edgeKey(const EDGE* edges) {
+    return ((int(edges[0]) * 3 + int(edges[1])) * 3 + int(edges[2])) * 3 + int(edges[3]);
 }
 
-// Draws the layers, in order, into a transparent target of `size` design units.
-engine::RefPtr<engine::Texture2D> renderLayers(const engine::Size& size,
-                                               std::initializer_list<engine::Sprite*> layers) {
-    engine::RefPtr<engine::RenderTexture> target =
-        engine::RenderTexture::create(size.width, size.height);
-    if (!target || !target->getTexture()) return nullptr;
-    target->setAntialiased(true);
-    target->beginWithClear(0, 0, 0, 0);
-    for (engine::Sprite* layer : layers)
-        target->drawNode(*layer);
-    target->end();
-    return engine::RefPtr<engine::Texture2D>(target->getTexture());
+std::map<std::tuple<int, int>, std::unique_ptr<ShapeArt>>& shapes() {
+    static std::map<std::tuple<int, int>, std::unique_ptr<ShapeArt>> kept;
+    return kept;
+}
+
+std::map<std::tuple<int, int, int>, engine::RefPtr<engine::Texture2D>>& halos() {
+    static std::map<std::tuple<int, int, int>, engine::RefPtr<engine::Texture2D>> kept;
+    return kept;
+}
+
+std::uint8_t toByte(float v) {
+    return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f);
+}
+
+std::unique_ptr<ShapeArt> makeShape(const EDGE* edges, int width, int height, float body) {
+    auto art = std::make_unique<ShapeArt>();
+    const std::vector<engine::Vec2> outline = pieceOutline(edges, body);
+    art->mask = engine::rasterizePolygon(width, height, outline);
+    const float line = std::max(kMinLine, body * kLineShare);
+    const float soft = std::max(kMinSoft, body * kSoftShare);
+    // Strokes are centred on the cut; the half outside is cut away with the picture, so the
+    // line has the same width inside all round, knobs and straight sides alike.
+    const engine::CoveragePlane crisp = engine::rasterizePolygon(width, height, outline, 2 * line);
+    const engine::CoveragePlane blur = engine::rasterizePolygon(width, height, outline, 2 * soft);
+    if (art->mask.alpha.empty() || crisp.alpha.empty() || blur.alpha.empty()) return nullptr;
+    const std::size_t count = art->mask.alpha.size();
+    art->light.alpha.assign(count, 0);
+    art->shade.alpha.assign(count, 0);
+    art->line.alpha.assign(count, 0);
+    for (engine::CoveragePlane* plane : {&art->light, &art->shade, &art->line}) {
+        plane->width = width;
+        plane->height = height;
+    }
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = std::size_t(y * width + x);
+            if (art->mask.alpha[i] == 0) continue;
+            float light = 0, shade = 0;
+            const float cx = x + 0.5f, cy = y + 0.5f;
+            for (float step : kBevelSteps) {
+                const float d = step * body;
+                light += kLightPerStep * (1 - art->mask.sample(cx - d, cy - d));
+                shade += kShadePerStep * (1 - art->mask.sample(cx + d, cy + d));
+            }
+            art->light.alpha[i] = toByte(light);
+            art->shade.alpha[i] = toByte(shade);
+            const float a = kLineAlpha * crisp.alpha[i] / 255.0f;
+            const float b = kSoftAlpha * blur.alpha[i] / 255.0f;
+            art->line.alpha[i] = toByte(a + b * (1 - a));
+        }
+    }
+    return art;
+}
+
+const ShapeArt* shapeFor(const EDGE* edges, int width, int height, int body) {
+    auto& kept = shapes();
+    const auto key = std::make_tuple(edgeKey(edges), body);
+    auto found = kept.find(key);
+    if (found == kept.end())
+        found = kept.emplace(key, makeShape(edges, width, height, float(body))).first;
+    return found->second.get();
+}
+
+// Channel c of premultiplied ARGB.
+float channel(std::uint32_t p, int c) {
+    return float((p >> (8 * c)) & 0xFF);
+}
+
+std::uint32_t composePixel(std::uint32_t picture, float m, float light, float shade, float line) {
+    std::uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+        float v = channel(picture, c);
+        v += (255 - v) * light;
+        v += (kEdgeColour[2 - c] - v) * shade;
+        v += (kEdgeColour[2 - c] - v) * line;
+        out |= std::uint32_t(std::clamp(v * m, 0.0f, 255.0f) + 0.5f) << (8 * c);
+    }
+    float a = channel(picture, 3);
+    a += (255 - a) * std::max({light, shade, line});
+    return out | std::uint32_t(std::clamp(a * m, 0.0f, 255.0f) + 0.5f) << 24;
 }
 
 }  // namespace
 
-std::string pieceMaskFrameName(const EDGE* edges) {
-    return edgeDigits("%d%d%d%d.png", edges);
+float pieceComposeScale(float wanted, float bodyUnits) {
+    if (!(wanted > 0) || !(bodyUnits > 0)) return 0;
+    const float third = std::max(2.0f, std::round(wanted * bodyUnits * kKnobShare));
+    return third / (bodyUnits * kKnobShare);
 }
 
-std::string pieceStrokeFrameName(const EDGE* edges) {
-    return edgeDigits("s_%d%d%d%d.png", edges);
+engine::RefPtr<engine::Texture2D> composePieceImage(const PieceCutout& cut, float pixelsPerUnit) {
+    const float bodyUnits = cut.bodyUnits;
+    const EDGE* edges = cut.edges;
+    const float scale = pieceComposeScale(pixelsPerUnit, bodyUnits);
+    if (!cut.picture || !edges || !(scale > 0) || !(cut.pointsPerUnit > 0)) return nullptr;
+    const int third = int(std::lround(scale * bodyUnits * kKnobShare));
+    const int body = 3 * third;
+    const engine::Size units = pieceFrameUnits(edges);
+    const int width = int(std::lround(units.width * 3)) * third;
+    const int height = int(std::lround(units.height * 3)) * third;
+    const ShapeArt* art = shapeFor(edges, width, height, body);
+    if (!art) return nullptr;
+
+    // The frame's area of the picture, in its pixels.
+    const float toPixels = cut.pointsPerUnit * bodyUnits * cut.picture->contentScale();
+    const engine::Rect source(cut.origin * cut.picture->contentScale(),
+                              engine::Size(units.width * toPixels, units.height * toPixels));
+    std::vector<std::uint32_t> pixels =
+        engine::resampleTexture(*cut.picture, source, width, height);
+    if (pixels.empty()) return nullptr;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint8_t m = art->mask.alpha[i];
+        pixels[i] = m == 0
+                        ? 0
+                        : composePixel(pixels[i], m / 255.0f, art->light.alpha[i] / 255.0f,
+                                       art->shade.alpha[i] / 255.0f, art->line.alpha[i] / 255.0f);
+    }
+    return engine::createTextureAtScale(width, height, std::move(pixels), scale);
 }
 
-engine::RefPtr<engine::Texture2D> composePieceImage(
-    const engine::RefPtr<engine::Texture2D>& picture, const engine::Rect& rect, const EDGE* edges) {
-    if (!picture) return nullptr;
-    const GameHelper* helper = GameHelper::sharedHelper();
-    const float w = helper->getPieceDesignWidth();
-    const float f = helper->getPieceFrameWidth();
-    const float s = w * engine::contentScaleFactor() / kArtBodyPixels;
+engine::RefPtr<engine::Texture2D> pieceHaloImage(Halo halo, const EDGE* edges, float bodyUnits,
+                                                 float pixelsPerUnit) {
+    const float scale = pieceComposeScale(pixelsPerUnit / 2, bodyUnits);
+    if (!(scale > 0)) return nullptr;
+    const int third = int(std::lround(scale * bodyUnits * kKnobShare));
+    const int body = 3 * third;
+    const auto key = std::make_tuple(int(halo), edgeKey(edges), body);
+    auto& kept = halos();
+    if (auto found = kept.find(key); found != kept.end()) return found->second;
 
-    engine::RefPtr<engine::Sprite> stroke =
-        engine::Sprite::createWithSpriteFrameName(pieceStrokeFrameName(edges));
-    engine::RefPtr<engine::Sprite> mask =
-        engine::Sprite::createWithSpriteFrameName(pieceMaskFrameName(edges));
-    engine::RefPtr<engine::Sprite> image = engine::Sprite::createWithTexture(picture, rect);
-    if (!stroke || !mask || !image) return nullptr;
+    const engine::Size units = pieceFrameUnits(edges);
+    const int margin = std::max(2, int(std::lround(kHaloMargin * body)));
+    const int width = int(std::lround(units.width * 3)) * third + 2 * margin;
+    const int height = int(std::lround(units.height * 3)) * third + 2 * margin;
+    std::vector<engine::Vec2> outline = pieceOutline(edges, float(body));
+    for (engine::Vec2& p : outline)
+        p += engine::Vec2(float(margin), float(margin));
+    engine::CoveragePlane plane = engine::rasterizePolygon(width, height, outline);
+    if (plane.alpha.empty()) return nullptr;
+    const float blur = halo == Halo::Shadow ? kShadowBlur : kGlowBlur;
+    engine::blurPlane(plane, std::max(1, int(std::lround(blur * body / 2))));
+    const std::uint32_t white = halo == Halo::Glow ? 0x010101u : 0;
+    std::vector<std::uint32_t> pixels(plane.alpha.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = std::uint32_t(plane.alpha[i]) * (0x01000000u + white);
+    engine::RefPtr<engine::Texture2D> texture =
+        engine::createTextureAtScale(width, height, std::move(pixels), scale);
+    if (texture) kept.emplace(key, texture);
+    return texture;
+}
 
-    // Targets keep their rows bottom-up: what goes in flipped comes out upright.
-    stroke->setFlippedY(true);
-    mask->setFlippedY(true);
-    image->setFlippedY(true);
-    stroke->setCascadeColorEnabled(true);
-    stroke->setScale(s);
-    const float width = stroke->getContentSize().width * s;
-    const float height = stroke->getContentSize().height * s;
-    const engine::Vec2 centre(width / 2, height / 2);
-    stroke->setPosition(centre);
-    mask->setScale(s);
-    mask->setPosition(centre);
-    image->setScale(w / f);
-    image->setPosition(centre);
-
-    // The mask replaces what is below, alpha included; the picture survives only where the mask
-    // is opaque; the stroke is drawn over both as usual.
-    mask->setBlendFunc(engine::kBlendCopy);
-    image->setBlendFunc(engine::kBlendDestinationAlpha);
-
-    const engine::Size targetSize(std::floor(width + 0.5f), std::floor(height + 0.5f));
-    return renderLayers(targetSize, {mask.get(), image.get(), stroke.get()});
+void releasePieceArt() {
+    shapes().clear();
+    halos().clear();
 }
 
 }  // namespace play

@@ -109,10 +109,7 @@ class PieceTest : public ::testing::Test {
     RefPtr<engine::Texture2D> picture = codedPicture();
 };
 
-TEST_F(PieceTest, NamesItsArtByEdgeDigitsAndSizesItsBoxByKnobs) {
-    const EDGE edges[4] = {EDGE_FLAT, EDGE_FLAT, EDGE_OUT, EDGE_IN};
-    EXPECT_EQ(play::pieceMaskFrameName(edges), "0021.png");
-    EXPECT_EQ(play::pieceStrokeFrameName(edges), "s_0021.png");
+TEST_F(PieceTest, SizesItsBoxByKnobs) {
     RefPtr<Piece> p = make(EDGE_FLAT, EDGE_FLAT, EDGE_OUT, EDGE_IN, {10, 20});
     ASSERT_TRUE(p);
     EXPECT_NEAR(p->getContentSize().width, 142.5 * 4 / 3, 1);
@@ -123,19 +120,23 @@ TEST_F(PieceTest, NamesItsArtByEdgeDigitsAndSizesItsBoxByKnobs) {
     EXPECT_TRUE(p->getStorePiece());
 }
 
-TEST_F(PieceTest, ComposedImageIsThePictureInsideTheMaskWithTheStrokeOnTheEdge) {
+TEST_F(PieceTest, ComposedImageIsThePictureInsideTheShapeWithTheOutlineOnTheEdge) {
     RefPtr<Piece> p = make(EDGE_OUT, EDGE_IN, EDGE_IN, EDGE_OUT);
     ASSERT_TRUE(p);
     const engine::Texture2D* image = p->getTexture();
     ASSERT_TRUE(image);
     const int pw = image->pixelWidth(), ph = image->pixelHeight();
-    // Box 190 x 190 at content scale 1: knob strips on the left and at the bottom.
-    EXPECT_NEAR(pw, 190, 1);
-    EXPECT_NEAR(ph, 190, 1);
-    const int strip = pw / 4;  // 47.5 of 190
+    // Box 190 x 190 units with knob strips on the left and at the bottom, composed at about the
+    // content scale (1) in whole pixels: the box keeps its exact size.
+    const float k = image->contentScale();
+    EXPECT_NEAR(k, 1, 0.02);
+    EXPECT_NEAR(pw, 190 * k, 0.01);
+    EXPECT_NEAR(ph, 190 * k, 0.01);
+    EXPECT_FLOAT_EQ(p->getContentSize().width, 190);
+    const int strip = pw / 4;
 
     // The body's centre shows the picture at the matching point, upright (rows from the top).
-    const int cx = strip + 71, cy = 71;
+    const int cx = strip + int(71 * k), cy = int(71 * k);
     const std::uint32_t centre = image->pixelAt(cx, cy);
     const std::uint32_t expected = picture->pixelAt(150 + 71 * 150 / 142, 150 + 71 * 150 / 142);
     EXPECT_EQ(centre >> 24, 0xFFu);
