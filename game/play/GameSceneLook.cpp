@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/base/ContentScale.h"
+#include "engine/scene/Director.h"
 #include "game/play/GameScene.h"
 
 using engine::RefPtr;
@@ -14,17 +15,24 @@ namespace {
 
 constexpr float kSharpenDelay = 0.25f;
 
+// Frame pixels per design unit: what the view shows a unit as, whatever the art density.
+float screenScale() {
+    const engine::View* view = engine::Director::getInstance().getOpenGLView();
+    if (!view) return engine::contentScaleFactor();
+    return std::max(view->getScaleX(), view->getScaleY());
+}
+
 }  // namespace
 
 RefPtr<Piece> GameScene::makePiece(const PieceCut& cut, const EDGE* edges, int angle) {
-    const float start = engine::contentScaleFactor() * board_->GetMinScale();
+    const float start = screenScale() * board_->GetMinScale();
     RefPtr<Piece> piece = Piece::create(texture_, cut.rect, edges, cut.position, angle, start);
     if (piece) piece->setShadowLayer(boardFrame_.get());
     return piece;
 }
 
 float GameScene::composeScaleFor(const Piece& piece) const {
-    const float start = engine::contentScaleFactor() * board_->GetMinScale();
+    const float start = screenScale() * board_->GetMinScale();
     if (piece.getStorePiece() || !piece.getParent()) return start;
     const engine::Size box = piece.getContentSize();
     const Vec2 corners[] = {{0, 0}, {box.width, 0}, {0, box.height}, {box.width, box.height}};
@@ -37,7 +45,7 @@ float GameScene::composeScaleFor(const Piece& piece) const {
     const engine::Rect onScreen(low, engine::Size(high.x - low.x, high.y - low.y));
     const engine::Rect screen(0, 0, visible_.width, visible_.height);
     if (!screen.intersectsRect(onScreen)) return start;
-    return engine::contentScaleFactor() * board_->getScale() * boardFrame_->getScale();
+    return screenScale() * board_->getScale() * boardFrame_->getScale();
 }
 
 bool GameScene::sharpenPieces() {
