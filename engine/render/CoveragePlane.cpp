@@ -111,7 +111,10 @@ std::vector<std::uint32_t> resampleTexture(const Texture2D& source, const Rect& 
     cairo_t* cr = cairo_create(target);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(detail::textureSurface(source));
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    // Bilinear is enough unless the picture shrinks a lot; the box filter costs more.
+    const double shrink =
+        std::min(width / sourcePixels.size.width, height / sourcePixels.size.height);
+    cairo_pattern_set_filter(pattern, shrink < 0.7 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR);
     // The pattern's matrix maps target pixels to source pixels.
     cairo_matrix_t m;
     cairo_matrix_init_translate(&m, sourcePixels.origin.x, sourcePixels.origin.y);

@@ -26,64 +26,78 @@ constexpr float kEdgeColour[] = {61, 53, 81};
 // Halo blur and margin, as shares of the body.
 constexpr float kShadowBlur = 0.05f, kGlowBlur = 0.03f, kHaloMargin = 0.2f;
 
-// What the shape of one combination of sides adds to every picture cut with it.
+// What the shape of one combination of sides does to every picture cut with it, per pixel:
+// channel c becomes (v * keep / 256 + add[c]) * cover / 255. The bevel and the outline are
+// colours laid over the picture, so each pixel's change is linear in the picture's value.
+struct ShapePixel {
+    std::uint16_t keep = 256;
+    std::uint8_t add[3] = {0, 0, 0};
+    std::uint8_t addAlpha = 0;
+    std::uint8_t cover = 0;
+};
 struct ShapeArt {
-    engine::CoveragePlane mask, light, shade, line;
+    int width = 0, height = 0;
+    std::vector<ShapePixel> pixels;
 };
 
 int edgeKey(const EDGE* edges) {
     return ((int(edges[0]) * 3 + int(edges[1])) * 3 + int(edges[2])) * 3 + int(edges[3]);
 }
 
+// Never destroyed: a scene still alive at exit empties them from its destructor.
 std::map<std::tuple<int, int>, std::unique_ptr<ShapeArt>>& shapes() {
-    static std::map<std::tuple<int, int>, std::unique_ptr<ShapeArt>> kept;
-    return kept;
+    static auto* kept = new std::map<std::tuple<int, int>, std::unique_ptr<ShapeArt>>;
+    return *kept;
 }
 
 std::map<std::tuple<int, int, int>, engine::RefPtr<engine::Texture2D>>& halos() {
-    static std::map<std::tuple<int, int, int>, engine::RefPtr<engine::Texture2D>> kept;
-    return kept;
-}
-
-std::uint8_t toByte(float v) {
-    return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f);
+    static auto* kept = new std::map<std::tuple<int, int, int>, engine::RefPtr<engine::Texture2D>>;
+    return *kept;
 }
 
 std::unique_ptr<ShapeArt> makeShape(const EDGE* edges, int width, int height, float body) {
-    auto art = std::make_unique<ShapeArt>();
     const std::vector<engine::Vec2> outline = pieceOutline(edges, body);
-    art->mask = engine::rasterizePolygon(width, height, outline);
+    const engine::CoveragePlane mask = engine::rasterizePolygon(width, height, outline);
     const float line = std::max(kMinLine, body * kLineShare);
     const float soft = std::max(kMinSoft, body * kSoftShare);
     // Strokes are centred on the cut; the half outside is cut away with the picture, so the
     // line has the same width inside all round, knobs and straight sides alike.
     const engine::CoveragePlane crisp = engine::rasterizePolygon(width, height, outline, 2 * line);
     const engine::CoveragePlane blur = engine::rasterizePolygon(width, height, outline, 2 * soft);
-    if (art->mask.alpha.empty() || crisp.alpha.empty() || blur.alpha.empty()) return nullptr;
-    const std::size_t count = art->mask.alpha.size();
-    art->light.alpha.assign(count, 0);
-    art->shade.alpha.assign(count, 0);
-    art->line.alpha.assign(count, 0);
-    for (engine::CoveragePlane* plane : {&art->light, &art->shade, &art->line}) {
-        plane->width = width;
-        plane->height = height;
-    }
+    if (mask.alpha.empty() || crisp.alpha.empty() || blur.alpha.empty()) return nullptr;
+    int shifts[std::size(kBevelSteps)];
+    for (std::size_t k = 0; k < std::size(kBevelSteps); ++k)
+        shifts[k] = std::max(1, int(std::lround(kBevelSteps[k] * body)));
+
+    auto art = std::make_unique<ShapeArt>();
+    art->width = width;
+    art->height = height;
+    art->pixels.resize(mask.alpha.size());
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const std::size_t i = std::size_t(y * width + x);
-            if (art->mask.alpha[i] == 0) continue;
+            ShapePixel& out = art->pixels[i];
+            out.cover = mask.alpha[i];
+            if (out.cover == 0) continue;
             float light = 0, shade = 0;
-            const float cx = x + 0.5f, cy = y + 0.5f;
-            for (float step : kBevelSteps) {
-                const float d = step * body;
-                light += kLightPerStep * (1 - art->mask.sample(cx - d, cy - d));
-                shade += kShadePerStep * (1 - art->mask.sample(cx + d, cy + d));
+            for (int d : shifts) {
+                light += kLightPerStep * (1 - mask.at(x - d, y - d) / 255.0f);
+                shade += kShadePerStep * (1 - mask.at(x + d, y + d) / 255.0f);
             }
-            art->light.alpha[i] = toByte(light);
-            art->shade.alpha[i] = toByte(shade);
+            light = std::min(light, 1.0f);
+            shade = std::min(shade, 1.0f);
             const float a = kLineAlpha * crisp.alpha[i] / 255.0f;
             const float b = kSoftAlpha * blur.alpha[i] / 255.0f;
-            art->line.alpha[i] = toByte(a + b * (1 - a));
+            const float edge = a + b * (1 - a);
+            // v -> v + (255 - v) light -> towards the edge colour by shade, then by edge.
+            const float keep = (1 - light) * (1 - shade) * (1 - edge);
+            out.keep = std::uint16_t(std::lround(keep * 256));
+            for (int c = 0; c < 3; ++c) {
+                const float e = kEdgeColour[c];
+                const float add = ((255 * light) * (1 - shade) + e * shade) * (1 - edge) + e * edge;
+                out.add[c] = std::uint8_t(std::clamp(std::lround(add), 0l, 255l));
+            }
+            out.addAlpha = std::uint8_t(std::lround(255 * std::max({light, shade, edge})));
         }
     }
     return art;
@@ -98,23 +112,19 @@ const ShapeArt* shapeFor(const EDGE* edges, int width, int height, int body) {
     return found->second.get();
 }
 
-// Channel c of premultiplied ARGB.
-float channel(std::uint32_t p, int c) {
-    return float((p >> (8 * c)) & 0xFF);
-}
-
-std::uint32_t composePixel(std::uint32_t picture, float m, float light, float shade, float line) {
-    std::uint32_t out = 0;
-    for (int c = 0; c < 3; ++c) {
-        float v = channel(picture, c);
-        v += (255 - v) * light;
-        v += (kEdgeColour[2 - c] - v) * shade;
-        v += (kEdgeColour[2 - c] - v) * line;
-        out |= std::uint32_t(std::clamp(v * m, 0.0f, 255.0f) + 0.5f) << (8 * c);
-    }
-    float a = channel(picture, 3);
-    a += (255 - a) * std::max({light, shade, line});
-    return out | std::uint32_t(std::clamp(a * m, 0.0f, 255.0f) + 0.5f) << 24;
+std::uint32_t composePixel(std::uint32_t picture, const ShapePixel& shape) {
+    if (shape.cover == 0) return 0;
+    const std::uint32_t cover = shape.cover;
+    // Channels of premultiplied ARGB: blue at the bottom; add[] is red, green, blue.
+    const auto channel = [&](int shift, std::uint32_t add) {
+        const std::uint32_t v = (((picture >> shift) & 0xFF) * shape.keep >> 8) + add;
+        return (std::min(v, 255u) * cover + 127) / 255 << shift;
+    };
+    const std::uint32_t alpha = picture >> 24;
+    const std::uint32_t a =
+        std::min(255u, alpha + (255 - alpha) * shape.addAlpha / 255) * cover / 255;
+    return a << 24 | channel(16, shape.add[0]) | channel(8, shape.add[1]) |
+           channel(0, shape.add[2]);
 }
 
 }  // namespace
@@ -145,13 +155,8 @@ engine::RefPtr<engine::Texture2D> composePieceImage(const PieceCutout& cut, floa
     std::vector<std::uint32_t> pixels =
         engine::resampleTexture(*cut.picture, source, width, height);
     if (pixels.empty()) return nullptr;
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        const std::uint8_t m = art->mask.alpha[i];
-        pixels[i] = m == 0
-                        ? 0
-                        : composePixel(pixels[i], m / 255.0f, art->light.alpha[i] / 255.0f,
-                                       art->shade.alpha[i] / 255.0f, art->line.alpha[i] / 255.0f);
-    }
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = composePixel(pixels[i], art->pixels[i]);
     return engine::createTextureAtScale(width, height, std::move(pixels), scale);
 }
 

@@ -1,5 +1,7 @@
 #include "game/play/PieceShape.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 
@@ -23,9 +25,8 @@ constexpr Key kKeys[] = {
 
 // The left half from the keys; the right half is its exact mirror, so the curve read backwards
 // and mirrored (as a neighbour's socket reads it) gives the very same vertices. In body units.
-std::vector<engine::Vec2> buildKnob() {
+std::vector<engine::Vec2> buildKnob(int steps) {
     std::vector<engine::Vec2> half;
-    constexpr int kSteps = 16;
     for (std::size_t k = 0; k + 1 < std::size(kKeys); ++k) {
         const Key& a = kKeys[k];
         const Key& b = kKeys[k + 1];
@@ -35,8 +36,8 @@ std::vector<engine::Vec2> buildKnob() {
         const engine::Vec2 p1{a.t + a.dt / normA * handle, a.n + a.dn / normA * handle};
         const engine::Vec2 p2{b.t - b.dt / normB * handle, b.n - b.dn / normB * handle};
         const engine::Vec2 p3{b.t, b.n};
-        for (int i = (k == 0 ? 0 : 1); i <= kSteps; ++i) {
-            const float u = float(i) / kSteps, v = 1 - u;
+        for (int i = (k == 0 ? 0 : 1); i <= steps; ++i) {
+            const float u = float(i) / float(steps), v = 1 - u;
             const float w0 = v * v * v, w1 = 3 * v * v * u, w2 = 3 * v * u * u, w3 = u * u * u;
             half.push_back((p0 * w0 + p1 * w1 + p2 * w2 + p3 * w3) / kKeyBody);
         }
@@ -48,9 +49,18 @@ std::vector<engine::Vec2> buildKnob() {
     return points;
 }
 
-const std::vector<engine::Vec2>& knobCurve() {
-    static const std::vector<engine::Vec2> curve = buildKnob();
-    return curve;
+// Steps per curve segment: a knob a few pixels across needs fewer vertices than a large one.
+constexpr int kMinSteps = 4, kMaxSteps = 16;
+
+const std::vector<engine::Vec2>& knobCurve(float bodyPixels) {
+    // Built once for every step count (the asset tool draws outlines on several threads).
+    static const std::array<std::vector<engine::Vec2>, kMaxSteps + 1> curves = [] {
+        std::array<std::vector<engine::Vec2>, kMaxSteps + 1> all;
+        for (int steps = kMinSteps; steps <= kMaxSteps; ++steps)
+            all[std::size_t(steps)] = buildKnob(steps);
+        return all;
+    }();
+    return curves[std::size_t(std::clamp(int(bodyPixels / 12), kMinSteps, kMaxSteps))];
 }
 
 }  // namespace
@@ -83,7 +93,7 @@ std::vector<engine::Vec2> pieceOutline(const EDGE* edges, float bodyPixels) {
         const float sign = edge == EDGE_OUT ? 1.0f : -1.0f;
         // The curve is symmetric in t, so walking it by increasing t along any side traces the
         // vertices a neighbour's matching side traces.
-        for (const engine::Vec2& k : knobCurve())
+        for (const engine::Vec2& k : knobCurve(b))
             points.push_back(walk.start + walk.along * ((0.5f + k.x) * b) +
                              walk.out * (k.y * sign * b));
     }
