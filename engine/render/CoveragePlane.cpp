@@ -70,7 +70,8 @@ CoveragePlane rasterizePolygon(int width, int height, std::span<const Vec2> poin
     cairo_close_path(cr);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
     if (strokeWidth > 0) {
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        // The polygon follows curves in small steps: bevel joins look the same and cost less.
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
         cairo_set_line_width(cr, strokeWidth);
         cairo_stroke(cr);
     } else {
@@ -88,6 +89,44 @@ CoveragePlane rasterizePolygon(int width, int height, std::span<const Vec2> poin
                     std::size_t(width));
     cairo_surface_destroy(surface);
     return plane;
+}
+
+std::vector<float> insideDistances(const CoveragePlane& plane) {
+    const int w = plane.width, h = plane.height;
+    constexpr float kFar = 1e9f, kDiagonal = 1.41421356f;
+    std::vector<float> d(plane.alpha.size(), 0.0f);
+    // Outside pixels are half a pixel beyond the edge; a partly covered one lies on it.
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        const int a = plane.alpha[i];
+        d[i] = a == 0 ? -0.5f : a == 255 ? kFar : a / 255.0f - 0.5f;
+    }
+    const auto relax = [&](int x, int y, int dx, int dy, float step) {
+        const int nx = x + dx, ny = y + dy;
+        // Beyond the plane counts as outside.
+        const float from =
+            nx < 0 || ny < 0 || nx >= w || ny >= h ? -0.5f : d[std::size_t(ny * w + nx)];
+        float& here = d[std::size_t(y * w + x)];
+        here = std::min(here, from + step);
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (plane.alpha[std::size_t(y * w + x)] != 255) continue;
+            relax(x, y, -1, 0, 1);
+            relax(x, y, 0, -1, 1);
+            relax(x, y, -1, -1, kDiagonal);
+            relax(x, y, 1, -1, kDiagonal);
+        }
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = w - 1; x >= 0; --x) {
+            if (plane.alpha[std::size_t(y * w + x)] != 255) continue;
+            relax(x, y, 1, 0, 1);
+            relax(x, y, 0, 1, 1);
+            relax(x, y, 1, 1, kDiagonal);
+            relax(x, y, -1, 1, kDiagonal);
+        }
+    for (float& v : d)
+        v = std::max(v, 0.0f);
+    return d;
 }
 
 void blurPlane(CoveragePlane& plane, int radius) {

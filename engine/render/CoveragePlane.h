@@ -27,10 +27,15 @@ struct CoveragePlane {
 };
 
 // The coverage of the closed polygon `points` (pixel coordinates, y down) on a width x height
-// plane; `strokeWidth` > 0 strokes the outline with that width (round joins) instead of filling.
+// plane; `strokeWidth` > 0 strokes the outline with that width (bevel joins) instead of filling.
 // An empty plane for a size outside 1..Image::kMaxSide.
 CoveragePlane rasterizePolygon(int width, int height, std::span<const Vec2> points,
                                float strokeWidth = 0);
+
+// For every pixel, how far its centre lies inside the shape's edge, in pixels (0 outside):
+// from the antialiased coverage along the edge, carried inwards by a two-pass chamfer walk
+// (within a few percent of the true distance in any direction).
+std::vector<float> insideDistances(const CoveragePlane& plane);
 
 // Box blur in place, three passes (close to a gaussian of about `radius` pixels).
 void blurPlane(CoveragePlane& plane, int radius);

@@ -383,4 +383,6 @@ void GameScene::loadPieces() {
             addTouchEventsOnPiece(piece.get());
         }
     }
+    // The shapes served this cut; a zoom makes its own.
+    play::releasePieceArt();
 }

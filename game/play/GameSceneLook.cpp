@@ -52,6 +52,8 @@ bool GameScene::sharpenPieces() {
     bool any = false;
     for (const RefPtr<Piece>& piece : allPieces_)
         any = piece->recompose(composeScaleFor(*piece)) || any;
+    // Kept only for the pass: a sharp zoom's shapes are large, and every zoom has its own.
+    play::releasePieceArt();
     return any;
 }
 

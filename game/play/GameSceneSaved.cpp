@@ -104,4 +104,5 @@ void GameScene::loadSavedPieces() {
         for (int k : helper->getSavedConnectedPieces(i))
             allPieces_[std::size_t(i)]->addConnectedPiece(allPieces_[std::size_t(k)]);
     tray_->checkEdgePiecesEmpty();
+    play::releasePieceArt();
 }

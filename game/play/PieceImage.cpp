@@ -58,13 +58,12 @@ std::map<std::tuple<int, int, int>, engine::RefPtr<engine::Texture2D>>& halos() 
 std::unique_ptr<ShapeArt> makeShape(const EDGE* edges, int width, int height, float body) {
     const std::vector<engine::Vec2> outline = pieceOutline(edges, body);
     const engine::CoveragePlane mask = engine::rasterizePolygon(width, height, outline);
+    if (mask.alpha.empty()) return nullptr;
+    // The lines run inside the cut at a distance from it, so they have the same width all
+    // round, knobs and straight sides alike.
+    const std::vector<float> inside = engine::insideDistances(mask);
     const float line = std::max(kMinLine, body * kLineShare);
     const float soft = std::max(kMinSoft, body * kSoftShare);
-    // Strokes are centred on the cut; the half outside is cut away with the picture, so the
-    // line has the same width inside all round, knobs and straight sides alike.
-    const engine::CoveragePlane crisp = engine::rasterizePolygon(width, height, outline, 2 * line);
-    const engine::CoveragePlane blur = engine::rasterizePolygon(width, height, outline, 2 * soft);
-    if (mask.alpha.empty() || crisp.alpha.empty() || blur.alpha.empty()) return nullptr;
     int shifts[std::size(kBevelSteps)];
     for (std::size_t k = 0; k < std::size(kBevelSteps); ++k)
         shifts[k] = std::max(1, int(std::lround(kBevelSteps[k] * body)));
@@ -79,15 +78,20 @@ std::unique_ptr<ShapeArt> makeShape(const EDGE* edges, int width, int height, fl
             ShapePixel& out = art->pixels[i];
             out.cover = mask.alpha[i];
             if (out.cover == 0) continue;
+            int uncovered = 0;
             float light = 0, shade = 0;
             for (int d : shifts) {
-                light += kLightPerStep * (1 - mask.at(x - d, y - d) / 255.0f);
-                shade += kShadePerStep * (1 - mask.at(x + d, y + d) / 255.0f);
+                const int before = mask.at(x - d, y - d), after = mask.at(x + d, y + d);
+                uncovered += (255 - before) + (255 - after);
+                light += kLightPerStep * float(255 - before) / 255;
+                shade += kShadePerStep * float(255 - after) / 255;
             }
+            // Deep inside, away from the outline and the bevel: the picture as it is.
+            if (uncovered == 0 && inside[i] > soft + 1) continue;
             light = std::min(light, 1.0f);
             shade = std::min(shade, 1.0f);
-            const float a = kLineAlpha * crisp.alpha[i] / 255.0f;
-            const float b = kSoftAlpha * blur.alpha[i] / 255.0f;
+            const float a = kLineAlpha * std::clamp(line + 0.5f - inside[i], 0.0f, 1.0f);
+            const float b = kSoftAlpha * std::clamp(soft + 0.5f - inside[i], 0.0f, 1.0f);
             const float edge = a + b * (1 - a);
             // v -> v + (255 - v) light -> towards the edge colour by shade, then by edge.
             const float keep = (1 - light) * (1 - shade) * (1 - edge);
@@ -112,17 +116,23 @@ const ShapeArt* shapeFor(const EDGE* edges, int width, int height, int body) {
     return found->second.get();
 }
 
+// x / 255, rounded, for x up to 255 * 255.
+std::uint32_t div255(std::uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
 std::uint32_t composePixel(std::uint32_t picture, const ShapePixel& shape) {
     if (shape.cover == 0) return 0;
     const std::uint32_t cover = shape.cover;
     // Channels of premultiplied ARGB: blue at the bottom; add[] is red, green, blue.
     const auto channel = [&](int shift, std::uint32_t add) {
         const std::uint32_t v = (((picture >> shift) & 0xFF) * shape.keep >> 8) + add;
-        return (std::min(v, 255u) * cover + 127) / 255 << shift;
+        return div255(std::min(v, 255u) * cover) << shift;
     };
     const std::uint32_t alpha = picture >> 24;
     const std::uint32_t a =
-        std::min(255u, alpha + (255 - alpha) * shape.addAlpha / 255) * cover / 255;
+        div255(std::min(255u, alpha + div255((255 - alpha) * shape.addAlpha)) * cover);
     return a << 24 | channel(16, shape.add[0]) | channel(8, shape.add[1]) |
            channel(0, shape.add[2]);
 }

@@ -37,7 +37,8 @@ enum class Halo { Shadow, Glow };
 engine::RefPtr<engine::Texture2D> pieceHaloImage(Halo halo, const EDGE* edges, float bodyUnits,
                                                  float pixelsPerUnit);
 
-// Drops the shapes and halos kept for reuse (a game scene that ends).
+// Drops the shapes and halos kept for reuse, once a pass of composing is done (the textures
+// made stay with the pieces that show them).
 void releasePieceArt();
 
 }  // namespace play

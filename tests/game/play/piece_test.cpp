@@ -155,6 +155,38 @@ TEST_F(PieceTest, ComposedImageIsThePictureInsideTheShapeWithTheOutlineOnTheEdge
               30);
 }
 
+TEST_F(PieceTest, TheOutlineIsAsWideOnAStraightSideAsAroundAKnob) {
+    // A plain grey picture, so that only the outline and the bevel change a pixel.
+    std::vector<std::uint32_t> grey(600 * 600, 0xFF808080u);
+    RefPtr<engine::Texture2D> plain = engine::Texture2D::createFromPixels(600, 600, grey.data());
+    // A knob on top, the other sides straight; at 2 pixels a unit the body is 285 pixels.
+    const EDGE edges[4] = {EDGE_FLAT, EDGE_OUT, EDGE_FLAT, EDGE_FLAT};
+    RefPtr<Piece> p = Piece::create(plain, engine::Rect(150, 100, 150, 200), edges, {}, 0, 2);
+    ASSERT_TRUE(p);
+    const engine::Texture2D* image = p->getTexture();
+    ASSERT_EQ(image->pixelWidth(), 285);
+    ASSERT_EQ(image->pixelHeight(), 380);
+    const auto luminance = [image](int x, int y) {
+        const std::uint32_t v = image->pixelAt(x, y);
+        return int(v >> 16 & 0xFF) + int(v >> 8 & 0xFF) + int(v & 0xFF);
+    };
+    const int inside = luminance(142, 250);
+    // Pixels darker than the picture, counted down from the first opaque one in a column: the
+    // straight top of the body at x = 50, the top of the knob's head at its middle.
+    const auto lineWidth = [&](int x) {
+        int y = 0;
+        while (y < 380 && image->pixelAt(x, y) >> 24 < 128)
+            ++y;
+        int dark = 0;
+        for (; y < 380 && luminance(x, y) < inside - 36; ++y)
+            ++dark;
+        return dark;
+    };
+    const int straight = lineWidth(50), knob = lineWidth(142);
+    EXPECT_GE(straight, 2) << "a line a player can see";
+    EXPECT_LE(std::abs(straight - knob), 1) << "straight " << straight << ", knob " << knob;
+}
+
 TEST_F(PieceTest, RotatesInQuarterTurnsAndClassifiesItsBorder) {
     RefPtr<Piece> p = make(EDGE_IN, EDGE_OUT, EDGE_IN, EDGE_OUT);
     ASSERT_TRUE(p);
