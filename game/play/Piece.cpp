@@ -78,7 +78,9 @@ bool Piece::recompose(float pixelsPerUnit) {
     if (!image) return false;
     composedScale_ = scale;
     setTexture(image);
+    // The shadow follows at the new resolution.
     if (shadow_) {
+        shadow_->removeFromParent();
         shadow_.reset();
         updateShadow();
     }

@@ -198,6 +198,13 @@ TEST_F(PieceLookTest, ASettledZoomRecomposesThePiecesOnScreenAtTheScaleShown) {
     EXPECT_NEAR(near->getTexture()->pixelWidth(), box.width * near->getComposedScale(), 0.01);
     EXPECT_EQ(near->getContentSize(), box) << "a sharper picture, the same piece";
     EXPECT_EQ(away->getComposedScale(), startScale) << "out of sight: left as it was";
+    int shadows = 0;
+    for (const auto& child : game->getBoardFrame()->getChildren())
+        shadows += dynamic_cast<Piece*>(child.get()) ? 0 : 1;
+    EXPECT_EQ(shadows, 2) << "one shadow for each loose piece, however often composed";
+    ASSERT_TRUE(near->getShadow());
+    EXPECT_GT(near->getShadow()->getTexture()->contentScale(), startScale)
+        << "the shadow is made again with its piece";
     EXPECT_EQ(piece(0)->getComposedScale(), startScale) << "the tray shows pieces small";
 
     // Back out: the memory of the sharp picture goes.
