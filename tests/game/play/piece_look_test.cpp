@@ -117,6 +117,17 @@ TEST_F(PieceLookTest, ShadowsShowWhileAPieceIsLooseAndDeepenWhileItIsHeld) {
     Piece* b = piece(6);
     EXPECT_FALSE(a->getShadow()) << "a piece in the tray casts none";
 
+    // Pulled out of the tray, it is lifted from the first frame on the board.
+    Piece* pulled = game->getTray()->getPieces().front().get();
+    pressAndRise(game->getTray()->convertToWorldSpace(pulled->getPosition()));
+    ASSERT_FALSE(pulled->getStorePiece());
+    EXPECT_TRUE(pulled->isLifted());
+    EXPECT_EQ(pulled->getLocalZOrder(), kDraggedZ);
+    ASSERT_TRUE(pulled->getShadow());
+    EXPECT_EQ(pulled->getShadow()->getLocalZOrder(), kDraggedShadowZ);
+    runtime->touchUp(0);
+    settle();
+
     // A joined pair lying loose, away from its place.
     putOnBoard(a, a->getCorrectPosition() + Vec2(120, 90));
     putOnBoard(b, b->getCorrectPosition() + Vec2(120, 90));
@@ -168,10 +179,14 @@ TEST_F(PieceLookTest, ShadowsShowWhileAPieceIsLooseAndDeepenWhileItIsHeld) {
     ASSERT_TRUE(a->getPlaced());
     EXPECT_FALSE(a->getShadow());
     EXPECT_FALSE(b->getShadow());
-    int sprites = 0;
-    for (const auto& child : game->getBoardFrame()->getChildren())
-        sprites += dynamic_cast<Piece*>(child.get()) ? 0 : 1;
-    EXPECT_EQ(sprites, 0) << "a shadow outlived its loose piece";
+    int sprites = 0, loose = 0;
+    for (const auto& child : game->getBoardFrame()->getChildren()) {
+        const auto* p = dynamic_cast<Piece*>(child.get());
+        sprites += p ? 0 : 1;
+        loose += p && !p->getPlaced() ? 1 : 0;
+    }
+    EXPECT_EQ(loose, 1) << "the piece pulled out first";
+    EXPECT_EQ(sprites, loose) << "a shadow outlived its loose piece";
 }
 
 TEST_F(PieceLookTest, ASettledZoomRecomposesThePiecesOnScreenAtTheScaleShown) {
