@@ -103,11 +103,11 @@ TEST_F(PieceLookTest, TheSolvedBoardShowsThePictureAwayFromTheSeams) {
             far += d > 48 ? 1 : 0;
         }
     }
-    // Most of the board is far from a seam; a piece cut from the wrong place or shifted by a
-    // few pixels would miss by far more on a photograph.
+    // Most of the board is far from a seam. Cut right, the mean difference is about 2.5 (two
+    // resamplings); every piece cut two pixels off its place makes it 4.3.
     ASSERT_GT(count, 5000);
-    EXPECT_LT(double(total) / double(count), 8.0);
-    EXPECT_LT(double(far) / double(count), 0.02);
+    EXPECT_LT(double(total) / double(count), 3.5);
+    EXPECT_LT(double(far) / double(count), 0.005);
 }
 
 TEST_F(PieceLookTest, ShadowsShowWhileAPieceIsLooseAndDeepenWhileItIsHeld) {
