@@ -1,5 +1,6 @@
-// Jigsaw play: a 10 x 10 game from scene creation to ready for play, and the frame time while
-// a group of 10 pieces is dragged across a board of 100 pieces (720 x 1280 frame, headless).
+// Jigsaw play: a 10 x 10 game from scene creation to ready for play, composing its pieces again
+// after a zoom, and the frame time while a group of 10 pieces is dragged across a board of 100
+// pieces (720 x 1280 frame, headless).
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +45,22 @@ void BM_TenByTenReadyForPlay(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TenByTenReadyForPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A zoom that settles at 2.5 with the whole 10 x 10 board on screen composes every piece again
+// (the worst case; usually only the pieces in sight are), then back at the start scale.
+void BM_RecomposeHundredPiecesAfterAZoom(benchmark::State& state) {
+    World& w = world();
+    GameScene* game = w.open();
+    const float start = game->getAllPieces()[0]->getComposedScale();
+    bool zoomed = false;
+    for (auto _ : state) {
+        zoomed = !zoomed;
+        for (const auto& p : game->getAllPieces())
+            p->recompose(zoomed ? 2.5f : start);
+        play::releasePieceArt();
+    }
+}
+BENCHMARK(BM_RecomposeHundredPiecesAfterAZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DragGroupOfTenOverHundredPieces(benchmark::State& state) {
     World& w = world();

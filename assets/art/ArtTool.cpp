@@ -1,5 +1,5 @@
-// mivo_asset_art: writes the piece masks and strokes, the packaged puzzle pictures with their
-// thumbnails, the icon masks and the board backgrounds into the resources tree.
+// mivo_asset_art: writes the packaged puzzle pictures with their thumbnails, the icon masks and
+// the board backgrounds into the resources tree (the game cuts its pieces at run time).
 //
 //   mivo_asset_art --out DIR [--densities all|w640,...] [--contact DIR] [--threads N]
 //                  [--pictures LIST]   (the photo list, default assets/data/pictures.tsv)
@@ -13,7 +13,6 @@
 
 #include "assets/art/Backgrounds.h"
 #include "assets/art/PictureSet.h"
-#include "assets/art/PieceArt.h"
 #include "assets/common/AssetIO.h"
 
 int main(int argc, char** argv) {
@@ -49,11 +48,9 @@ int main(int argc, char** argv) {
     }
     try {
         if (!contact.empty()) assets::makeDirs(contact);
-        assets::piece::writePieceSheets(out);
         assets::writePictures(out, contact, threads, assets::readPhotoList(pictureList));
         assets::writePictureFrames(out);
         assets::writeBackgrounds(out, densities, contact, threads);
-        if (!contact.empty()) assets::piece::writePieceContactSheet(contact + "/art-pieces.png");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mivo_asset_art: %s\n", e.what());
         return 1;

@@ -8,9 +8,9 @@
 #include "assets/art/ContactSheet.h"
 #include "assets/art/Credits.h"
 #include "assets/art/OpaqueWebp.h"
-#include "assets/art/PieceShape.h"
 #include "assets/common/AssetIO.h"
 #include "assets/common/ParallelFor.h"
+#include "game/play/PieceShape.h"
 
 namespace assets {
 
@@ -51,14 +51,14 @@ void roundedSquare(cairo_t* cr, double size, double radius) {
 
 // A jigsaw piece silhouette (knobs on two sides) centred in a square of `size`.
 void pieceSilhouette(cairo_t* cr, double size, double bodyFraction) {
-    piece::Edges e;
-    e.e = {piece::kSocket, piece::kKnob, piece::kKnob, piece::kSocket};
-    const auto pts = piece::outline(e);
-    const double s = size * bodyFraction / piece::kBody;
-    const double w = piece::frameWidth(e) * s, h = piece::frameHeight(e) * s;
+    // The outline the game cuts its pieces with.
+    const EDGE e[4] = {EDGE_IN, EDGE_OUT, EDGE_OUT, EDGE_IN};
+    const double body = size * bodyFraction;
+    const auto pts = play::pieceOutline(e, float(body));
+    const engine::Size frame = play::pieceFrameUnits(e);
+    const double w = frame.width * body, h = frame.height * body;
     cairo_save(cr);
-    cairo_translate(cr, (size - w) / 2, (size - h) / 2 + piece::kStrip * s * 0.5);
-    cairo_scale(cr, s, s);
+    cairo_translate(cr, (size - w) / 2, (size - h) / 2 + play::kKnobShare * body * 0.5);
     cairo_move_to(cr, pts[0].x, pts[0].y);
     for (const auto& p : pts)
         cairo_line_to(cr, p.x, p.y);

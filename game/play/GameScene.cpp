@@ -121,6 +121,7 @@ GameScene::~GameScene() {
     for (const RefPtr<Piece>& piece : allPieces_)
         piece->clearConnectedPieces();
     if (texture_) engine::TextureCache::shared().removeTexture(texture_.get());
+    play::releasePieceArt();
     if (confirmListener_)
         engine::Director::getInstance().getEventDispatcher().removeEventListener(
             confirmListener_.get());
@@ -173,6 +174,7 @@ void GameScene::buildBoard() {
     // The layer scales about its origin, which would leave the frame off to the left; it starts
     // shifted by half of what the scale took off the width, so the frame sits centred.
     board_->setPosition({visible_.width * (1 - kBoard.startScale) / 2, board_->getPositionY()});
+    board_->setOnSettled([this] { sharpenPieces(); });
 
     boardFrame_ = engine::LayerColor::create(kBoard.frameColor, kBoard.frameSide, kBoard.frameSide);
     boardFrame_->setIgnoreAnchorPointForPosition(false);
@@ -349,6 +351,7 @@ void GameScene::discardPieces() {
     // Missing art: no half-cut puzzle (neighbours are found by grid index).
     for (const RefPtr<Piece>& made : allPieces_) {
         made->clearConnectedPieces();
+        made->setShadowLayer(nullptr);
         made->removeFromParent();
     }
     allPieces_.clear();
@@ -375,7 +378,7 @@ void GameScene::loadPieces() {
 
             const PieceCut cut = cutPiece(r, c, edges);
             const int angle = rotationEnabled_ ? 90 * engine::random::uniformInt(0, 3) : 0;
-            RefPtr<Piece> piece = Piece::create(texture_, cut.rect, edges, cut.position, angle);
+            RefPtr<Piece> piece = makePiece(cut, edges, angle);
             if (!piece) return discardPieces();
             piece->setAnchorPoint({0.5f, 0.5f});
             allPieces_.push_back(piece);
@@ -383,4 +386,6 @@ void GameScene::loadPieces() {
             addTouchEventsOnPiece(piece.get());
         }
     }
+    // The shapes served this cut; a zoom makes its own.
+    play::releasePieceArt();
 }

@@ -50,6 +50,12 @@ class GameScene : public engine::Layer {
 
     // ---- moving, snapping and joining
     void moveConnectedPieces(Piece* piece, engine::Vec2 delta);
+    // Raises the group over the loose pieces with a deeper shadow, or sets it down.
+    void liftGroup(Piece* piece, bool lifted);
+    void flashGroup(Piece* piece);
+    // Composes the pieces on screen at the resolution the board shows them (the rest at the
+    // start scale); true when any changed.
+    bool sharpenPieces();
     void rotatePieces(Piece* piece);
     bool pullPieces(Piece* piece);
     bool connectAdjacentPiece(Piece* piece);
@@ -142,6 +148,10 @@ class GameScene : public engine::Layer {
     };
     PieceCut cutPiece(int r, int c, const EDGE* edges) const;
     void discardPieces();
+    // Takes a cut or resumed piece onto this board's shadows, composed at the board's scale.
+    engine::RefPtr<Piece> makePiece(const PieceCut& cut, const EDGE* edges, int angle);
+    float composeScaleFor(const Piece& piece) const;
+    void sharpenSoon();
     // The analytics name of the current puzzle's category.
     std::string analyticsCategoryName() const;
 

@@ -17,6 +17,8 @@ void GameScene::onTouchMovedOnStorePiece(Piece* piece, engine::Touch* touch) {
     boardFrame_->addChild(keep);
     piece->setScale(1);
     piece->setStorePiece(false);
+    // Out of the tray and under the finger: lifted from the first frame on.
+    liftGroup(piece, true);
     MivoGame::sharedGame()->playSound("Jigsaw_SelectPiece");
 }
 

@@ -26,6 +26,7 @@ void GameScene::restartPuzzle() {
         piece->clearConnectedPieces();
         piece->stopAllActions();
         events.removeEventListenersForTarget(piece.get());
+        piece->setShadowLayer(nullptr);
         piece->removeFromParent();
     }
     allPieces_.clear();

@@ -16,8 +16,11 @@ enum GameSceneZ : int {
     // children of the board layer
     kBackgroundZ = -1,
     kFrameZ = 0,
-    // pieces on the board frame: the dragged group over loose pieces over locked ones
+    // pieces on the board frame: the dragged group over loose pieces over locked ones, each
+    // kind above its own shadows
     kPlacedZ = 0,
-    kLooseZ = 1,
-    kDraggedZ = 2,
+    kLooseShadowZ = 1,
+    kLooseZ = 2,
+    kDraggedShadowZ = 3,
+    kDraggedZ = 4,
 };

@@ -86,7 +86,7 @@ bool GameScene::onTouchBeganOnPiece(Piece* piece, engine::Touch* touch) {
     touchLock_ = true;
     touchedPiece_ = piece;
     if (piece->getStorePiece()) return true;
-    piece->setLocalZOrder(kDraggedZ);
+    liftGroup(piece, true);
     touchStart_ = piece->getPosition();
     return true;
 }
@@ -113,9 +113,7 @@ void GameScene::onTouchCancelledOnPiece(Piece* piece) {
     touchLock_ = false;
     touchedPiece_ = nullptr;
     if (piece->getStorePiece()) return;
-    piece->setLocalZOrder(kLooseZ);
-    for (const RefPtr<Piece>& member : piece->connectedPieces())
-        member->setLocalZOrder(kLooseZ);
+    liftGroup(piece, false);
     if (autosave_) autosave_->changed();
 }
 
@@ -138,9 +136,9 @@ void GameScene::onTouchEndedOnPlayingPiece(Piece* piece) {
     // Moved, turned, joined or locked: all of it comes from a release.
     if (autosave_) autosave_->changed();
     const std::vector<RefPtr<Piece>> group = piece->getConnectedPieces();
-    piece->setLocalZOrder(kLooseZ);
-    for (const RefPtr<Piece>& member : group)
-        member->setLocalZOrder(kLooseZ);
+    liftGroup(piece, false);
+    // A piece brought from the tray onto a zoomed board comes at the tray's resolution.
+    sharpenSoon();
     if (rotationEnabled_) rotatePieces(piece);
     if (pullPieces(piece)) return;
 
@@ -161,10 +159,18 @@ void GameScene::onTouchEndedOnPlayingPiece(Piece* piece) {
 
 void GameScene::moveConnectedPieces(Piece* piece, Vec2 delta) {
     piece->setPosition(piece->getPosition() + delta);
-    piece->setLocalZOrder(kDraggedZ);
-    for (const RefPtr<Piece>& member : piece->connectedPieces()) {
+    for (const RefPtr<Piece>& member : piece->connectedPieces())
         member->setPosition(member->getPosition() + delta);
-        member->setLocalZOrder(kDraggedZ);
+    liftGroup(piece, true);
+}
+
+void GameScene::liftGroup(Piece* piece, bool lifted) {
+    const int z = lifted ? kDraggedZ : kLooseZ;
+    piece->setLocalZOrder(z);
+    piece->setLifted(lifted);
+    for (const RefPtr<Piece>& member : piece->connectedPieces()) {
+        member->setLocalZOrder(z);
+        member->setLifted(lifted);
     }
 }
 
@@ -260,7 +266,10 @@ void GameScene::lockPiece(Piece* piece, float duration) {
 void GameScene::placePieces(Piece* piece, bool joined) {
     MivoGame* game = MivoGame::sharedGame();
     if (piece->getAngle() != 0) {
-        if (joined) game->playSound("Jigsaw_PiecesJoin");
+        if (joined) {
+            game->playSound("Jigsaw_PiecesJoin");
+            flashGroup(piece);
+        }
         return;
     }
     const float distance = piece->getPosition().distance(piece->getCorrectPosition());
@@ -268,6 +277,7 @@ void GameScene::placePieces(Piece* piece, bool joined) {
     if (distance < tolerance_) {
         ready_ = false;
         game->playSound("Jigsaw_PieceStick");
+        flashGroup(piece);
         if (!piece->getPlaced()) {
             lockPiece(piece, t);
             cornersFirst_ = cornersFirst_ && piece->isCornerPiece();
@@ -280,11 +290,18 @@ void GameScene::placePieces(Piece* piece, bool joined) {
         gamePlayAfterActionDone(joinDuration_);
     } else if (joined) {
         game->playSound("Jigsaw_PiecesJoin");
+        flashGroup(piece);
     }
     if (placedCount_ == 4 && cornersFirst_) PCCompleteAchievement(kCornersFirstAchievement);
     if (placedCount_ == 1 && !piece->isCornerPiece() && piece->connectedPieces().empty())
         PCCompleteAchievement(kLoneFirstAchievement);
     scheduleOnce([this](float dt) { checkPuzzleSolved(dt); }, t, "checkPuzzleSolved");
+}
+
+void GameScene::flashGroup(Piece* piece) {
+    piece->flash();
+    for (const RefPtr<Piece>& member : piece->connectedPieces())
+        member->flash();
 }
 
 void GameScene::gamePlayAfterActionDone(float delay) {

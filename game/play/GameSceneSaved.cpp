@@ -78,8 +78,7 @@ void GameScene::loadSavedPieces() {
         const std::vector<int> saved = helper->getSavedPieceEdges(i);
         const EDGE edges[4] = {EDGE(saved[0]), EDGE(saved[1]), EDGE(saved[2]), EDGE(saved[3])};
         const PieceCut cut = cutPiece(i / n, i % n, edges);
-        RefPtr<Piece> piece =
-            Piece::create(texture_, cut.rect, edges, cut.position, helper->getSavedPieceAngle(i));
+        RefPtr<Piece> piece = makePiece(cut, edges, helper->getSavedPieceAngle(i));
         if (!piece) return discardPieces();
         piece->setAnchorPoint({0.5f, 0.5f});
         allPieces_.push_back(piece);
@@ -105,4 +104,5 @@ void GameScene::loadSavedPieces() {
         for (int k : helper->getSavedConnectedPieces(i))
             allPieces_[std::size_t(i)]->addConnectedPiece(allPieces_[std::size_t(k)]);
     tray_->checkEdgePiecesEmpty();
+    play::releasePieceArt();
 }

@@ -16,6 +16,9 @@ constexpr double kGlideStopSpeed = 0.004;
 constexpr double kGlideEpsilon = 1.1920929e-7;
 // Two moves count as one stroke when their directions differ by at most this many degrees.
 constexpr float kSameDirectionDegrees = 30;
+// The board has settled once it kept still this long.
+constexpr float kSettleSeconds = 0.25f;
+constexpr char kSettleKey[] = "boardSettled";
 
 float directionDegrees(Vec2 v) {
     return std::atan2(v.y, v.x) * 180.0f / 3.14159265358979f;
@@ -42,12 +45,24 @@ void PanZoomLayer::SetPanBoundsRect(const engine::Rect& rect) {
         minScale_ = std::max(rect.size.width / visible.width, rect.size.height / visible.height);
 }
 
+void PanZoomLayer::changed() {
+    if (!onSettled_) return;
+    scheduleOnce(
+        [this](float) {
+            if (onSettled_) onSettled_();
+        },
+        kSettleSeconds, kSettleKey);
+}
+
 void PanZoomLayer::setScale(float scale) {
+    const float before = getScale();
     Node::setScale(std::clamp(scale, minScale_, std::max(minScale_, maxScale_)));
+    if (getScale() != before) changed();
     setPosition(getPosition());
 }
 
 void PanZoomLayer::setPosition(const Vec2& position) {
+    if (position != getPosition()) changed();
     Node::setPosition(position);
     if (panBounds_ == engine::Rect()) return;
     const float s = getScale();

@@ -5,6 +5,7 @@
 // inside a bounds rectangle and the scale between a minimum and a maximum. Touches that a piece
 // or button already took never arrive here (their handlers swallow them and are served first).
 
+#include <functional>
 #include <vector>
 
 #include "engine/event/EventListenerTouch.h"
@@ -29,6 +30,9 @@ class PanZoomLayer : public engine::LayerColor {
     void setPosition(const engine::Vec2& position) override;
     using engine::Node::setPosition;
 
+    // Called once the scale and position have kept still for a moment after a change.
+    void setOnSettled(std::function<void()> settled) { onSettled_ = std::move(settled); }
+
     // While holding, every touch is ignored (a running glide still decays).
     void Holding() { holding_ = true; }
     void UnHolding() { holding_ = false; }
@@ -48,6 +52,7 @@ class PanZoomLayer : public engine::LayerColor {
     void onTouchesEnded(const std::vector<engine::Touch*>& touches);
     void panWithOneFinger(const engine::Touch& touch);
     void pinchWithTwoFingers(const engine::Touch& first, const engine::Touch& second);
+    void changed();
 
     std::vector<engine::RefPtr<engine::Touch>> touches_;
     float glideX_ = 0, glideY_ = 0;
@@ -58,4 +63,5 @@ class PanZoomLayer : public engine::LayerColor {
     float minScale_ = 1.0f;
     bool holding_ = false;
     engine::RefPtr<engine::EventListenerTouchAllAtOnce> listener_;
+    std::function<void()> onSettled_;
 };

@@ -2,15 +2,36 @@
 
 #include <algorithm>
 
+#include "engine/action/ColorActions.h"
+#include "engine/action/CompositeActions.h"
+#include "engine/action/InstantActions.h"
+#include "engine/base/ContentScale.h"
 #include "game/play/GameHelper.h"
-#include "game/play/PieceImage.h"
+#include "game/play/GameSceneOrder.h"
 
 using engine::RefPtr;
 using engine::Vec2;
 
+namespace {
+
+// Shadow offsets below the piece on screen, as shares of the body, and their opacity.
+struct ShadowLook {
+    Vec2 offset;
+    std::uint8_t opacity;
+    float scale;
+};
+constexpr ShadowLook kResting{{0.02f, -0.035f}, 80, 1.0f};
+constexpr ShadowLook kLifted{{0.06f, -0.1f}, 140, 1.04f};
+constexpr float kFlashSeconds = 0.35f;
+constexpr std::uint8_t kFlashOpacity = 200;
+constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+
+}  // namespace
+
 RefPtr<Piece> Piece::create(const RefPtr<engine::Texture2D>& texture, const engine::Rect& rect,
-                            const EDGE* edges, const Vec2& position, int angle) {
-    if (!edges) return nullptr;
+                            const EDGE* edges, const Vec2& position, int angle,
+                            float pixelsPerUnit) {
+    if (!edges || !texture) return nullptr;
     RefPtr<Piece> piece(new Piece());
     piece->edgeLeft_ = edges[0];
     piece->edgeTop_ = edges[1];
@@ -20,13 +41,129 @@ RefPtr<Piece> Piece::create(const RefPtr<engine::Texture2D>& texture, const engi
     piece->storePiece_ = true;
     piece->angle_ = angle;
 
-    RefPtr<engine::Texture2D> image = play::composePieceImage(texture, rect, edges);
-    if (!image || !piece->init()) return nullptr;
-    piece->setTexture(image);
+    const GameHelper* helper = GameHelper::sharedHelper();
+    piece->picture_ = texture;
+    piece->pictureOrigin_ = rect.origin;
+    piece->bodyUnits_ = helper->getPieceDesignWidth();
+    piece->pointsPerUnit_ = helper->getPieceFrameWidth() / piece->bodyUnits_;
+    if (!piece->init() ||
+        !piece->recompose(pixelsPerUnit > 0 ? pixelsPerUnit : engine::contentScaleFactor()))
+        return nullptr;
     const engine::Size box = piece->getContentSize();
     piece->correctPosition_ = position + Vec2(box.width / 2, box.height / 2);
     piece->setRotation(float(angle));
     return piece;
+}
+
+Piece::~Piece() {
+    if (shadow_) shadow_->removeFromParent();
+}
+
+void Piece::setPlaced(bool placed) {
+    placed_ = placed;
+    updateShadow();
+}
+
+void Piece::setStorePiece(bool storePiece) {
+    storePiece_ = storePiece;
+    updateShadow();
+}
+
+bool Piece::recompose(float pixelsPerUnit) {
+    const float scale = play::pieceComposeScale(pixelsPerUnit, bodyUnits_);
+    if (!(scale > 0) || scale == composedScale_) return false;
+    const EDGE edges[4] = {edgeLeft_, edgeTop_, edgeRight_, edgeBottom_};
+    const play::PieceCutout cut{picture_.get(), pictureOrigin_, pointsPerUnit_, bodyUnits_, edges};
+    RefPtr<engine::Texture2D> image = play::composePieceImage(cut, scale);
+    if (!image) return false;
+    composedScale_ = scale;
+    setTexture(image);
+    // The shadow follows at the new resolution.
+    if (shadow_) {
+        shadow_->removeFromParent();
+        shadow_.reset();
+        updateShadow();
+    }
+    return true;
+}
+
+void Piece::setShadowLayer(engine::Node* layer) {
+    if (shadow_) shadow_->removeFromParent();
+    shadowLayer_ = engine::WeakRef<engine::Node>(layer);
+    updateShadow();
+}
+
+void Piece::setLifted(bool lifted) {
+    if (lifted == lifted_) return;
+    lifted_ = lifted;
+    updateShadow();
+}
+
+void Piece::updateShadow() {
+    const RefPtr<engine::Node> layer = shadowLayer_.lock();
+    const bool shows = layer && !placed_ && !storePiece_;
+    if (!shows) {
+        if (shadow_) shadow_->removeFromParent();
+        return;
+    }
+    if (!shadow_) {
+        const EDGE edges[4] = {edgeLeft_, edgeTop_, edgeRight_, edgeBottom_};
+        RefPtr<engine::Texture2D> halo =
+            play::pieceHaloImage(play::Halo::Shadow, edges, bodyUnits_, composedScale_);
+        shadow_ = halo ? engine::Sprite::createWithTexture(halo) : nullptr;
+        if (!shadow_) return;
+    }
+    const int z = lifted_ ? kDraggedShadowZ : kLooseShadowZ;
+    if (shadow_->getParent() != layer.get()) {
+        shadow_->removeFromParent();
+        layer->addChild(shadow_, z);
+    } else if (shadow_->getLocalZOrder() != z) {
+        shadow_->setLocalZOrder(z);
+    }
+    const ShadowLook& look = lifted_ ? kLifted : kResting;
+    shadow_->setOpacity(look.opacity);
+    shadow_->setScale(look.scale);
+    placeShadow();
+}
+
+void Piece::placeShadow() {
+    if (!shadow_ || !shadow_->getParent()) return;
+    const ShadowLook& look = lifted_ ? kLifted : kResting;
+    // The offset stays below on screen however the piece is turned: the shadow shares the
+    // piece's parent, so only the piece's own turn matters, and the halo turns with it.
+    shadow_->setPosition(getPosition() + look.offset * bodyUnits_);
+    shadow_->setRotation(getRotation());
+    shadow_->setVisible(isVisible());
+}
+
+void Piece::setPosition(const Vec2& position) {
+    engine::Sprite::setPosition(position);
+    placeShadow();
+}
+
+void Piece::setRotation(float degrees) {
+    engine::Sprite::setRotation(degrees);
+    placeShadow();
+}
+
+void Piece::setVisible(bool visible) {
+    engine::Sprite::setVisible(visible);
+    placeShadow();
+}
+
+void Piece::flash() {
+    if (flash_) flash_->removeFromParent();
+    const EDGE edges[4] = {edgeLeft_, edgeTop_, edgeRight_, edgeBottom_};
+    RefPtr<engine::Texture2D> glow =
+        play::pieceHaloImage(play::Halo::Glow, edges, bodyUnits_, composedScale_);
+    flash_ = glow ? engine::Sprite::createWithTexture(glow) : nullptr;
+    if (!flash_) return;
+    const engine::Size box = getContentSize();
+    flash_->setPosition(box.width / 2, box.height / 2);
+    flash_->setOpacity(kFlashOpacity);
+    addChild(flash_, 1);
+    flash_->runAction(engine::Sequence::create(engine::FadeOut::create(kFlashSeconds),
+                                               engine::RemoveSelf::create()));
 }
 
 void Piece::rotate() {

@@ -1,21 +1,19 @@
 #pragma once
 
-// One jigsaw piece: a sprite whose texture is the picture cut out by the piece's mask and
-// outlined by its stroke, composed once at creation. It also carries the puzzle data: the shape
-// of each side, where its centre belongs on the board, its quarter-turn angle, whether it is
-// locked in place or still in the tray, and the other pieces joined to it.
+// One jigsaw piece: a sprite whose texture is the picture cut out by the piece's shape, bevelled
+// and outlined, composed at the resolution it is shown (again when the zoom settles). Loose on
+// the board it casts a faint shadow, lifted by a finger a deeper one; locked, none. It also
+// carries the puzzle data: the shape of each side, where its centre belongs on the board, its
+// quarter-turn angle, whether it is locked in place or still in the tray, and the other pieces
+// joined to it.
 
 #include <vector>
 
 #include "engine/base/Math.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
-
-enum EDGE : int {
-    EDGE_FLAT = 0,  // straight side on the picture's border
-    EDGE_IN = 1,    // a socket
-    EDGE_OUT = 2,   // a knob
-};
+#include "game/play/PieceImage.h"
+#include "game/play/PieceShape.h"
 
 class Piece : public engine::Sprite {
   public:
@@ -27,10 +25,13 @@ class Piece : public engine::Sprite {
 
     // `rect` is the piece's area in the picture texture (points, knob strips included), `edges`
     // the four sides in the order left, top, right, bottom, and `position` the bottom-left of
-    // the sprite box on the board. Null when the art or the render target cannot be had.
+    // the sprite box on the board; `pixelsPerUnit` the resolution to compose at (0: the content
+    // scale). Null when the picture is missing or the image cannot be made.
     static engine::RefPtr<Piece> create(const engine::RefPtr<engine::Texture2D>& texture,
                                         const engine::Rect& rect, const EDGE* edges,
-                                        const engine::Vec2& position, int angle);
+                                        const engine::Vec2& position, int angle,
+                                        float pixelsPerUnit = 0);
+    ~Piece() override;
 
     virtual EDGE getEdgeLeft() const { return edgeLeft_; }
     virtual EDGE getEdgeTop() const { return edgeTop_; }
@@ -39,9 +40,34 @@ class Piece : public engine::Sprite {
     virtual engine::Vec2 getCorrectPosition() const { return correctPosition_; }
     virtual int getAngle() const { return angle_; }
     virtual bool getPlaced() const { return placed_; }
-    virtual void setPlaced(bool placed) { placed_ = placed; }
+    virtual void setPlaced(bool placed);
     virtual bool getStorePiece() const { return storePiece_; }
-    virtual void setStorePiece(bool storePiece) { storePiece_ = storePiece; }
+    virtual void setStorePiece(bool storePiece);
+
+    // ---- look
+    // Composes the picture again when `pixelsPerUnit` gives another resolution (true if so).
+    bool recompose(float pixelsPerUnit);
+    float getComposedScale() const { return composedScale_; }
+    // The node the shadow lies on while the piece is loose there (the board frame); null takes
+    // the shadow away, as before the piece leaves the board for good.
+    void setShadowLayer(engine::Node* layer);
+    // Held by a finger: a deeper shadow further below, over the loose pieces.
+    void setLifted(bool lifted);
+    bool isLifted() const { return lifted_; }
+    // The shadow while one shows, else null.
+    engine::Sprite* getShadow() const {
+        return shadow_ && shadow_->getParent() ? shadow_.get() : nullptr;
+    }
+    // A short glow over the piece, fading out (a lock, a join).
+    void flash();
+    engine::Sprite* getFlash() const {
+        return flash_ && flash_->getParent() ? flash_.get() : nullptr;
+    }
+
+    void setPosition(const engine::Vec2& position) override;
+    using engine::Node::setPosition;
+    void setRotation(float degrees) override;
+    void setVisible(bool visible) override;
 
     // A quarter turn clockwise, at once.
     void rotate();
@@ -69,6 +95,9 @@ class Piece : public engine::Sprite {
     Piece() = default;
 
   private:
+    void updateShadow();
+    void placeShadow();
+
     EDGE edgeLeft_ = EDGE_FLAT, edgeTop_ = EDGE_FLAT, edgeRight_ = EDGE_FLAT,
          edgeBottom_ = EDGE_FLAT;
     engine::Vec2 correctPosition_;
@@ -76,4 +105,12 @@ class Piece : public engine::Sprite {
     bool placed_ = false;
     bool storePiece_ = true;
     std::vector<engine::RefPtr<Piece>> connected_;
+
+    // what the piece is cut from, to compose it again
+    engine::RefPtr<engine::Texture2D> picture_;
+    engine::Vec2 pictureOrigin_;
+    float pointsPerUnit_ = 0, bodyUnits_ = 0, composedScale_ = 0;
+    engine::RefPtr<engine::Sprite> shadow_, flash_;
+    engine::WeakRef<engine::Node> shadowLayer_;
+    bool lifted_ = false;
 };

@@ -1,90 +1,209 @@
 #include "game/play/PieceImage.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <string>
+#include <map>
+#include <memory>
+#include <tuple>
 
-#include "engine/base/ContentScale.h"
-#include "engine/scene/RenderTexture.h"
-#include "engine/scene/Sprite.h"
-#include "game/play/GameHelper.h"
+#include "engine/render/CoveragePlane.h"
 #include "game/play/Piece.h"
+#include "game/play/PieceShape.h"
 
 namespace play {
 
 namespace {
 
-// The mask and stroke art is drawn for a body of this many pixels.
-constexpr float kArtBodyPixels = 285;
+// The bevel: the piece shifted diagonally by these shares of the body uncovers a rim along the
+// edges facing away; a few steps make it fade towards the inside.
+constexpr float kBevelSteps[] = {0.011f, 0.021f, 0.035f, 0.053f};
+constexpr float kLightPerStep = 0.13f;
+constexpr float kShadePerStep = 0.10f;
+// The outline inside the cut: a crisp line and a soft one behind it, in pixels at least.
+constexpr float kLineShare = 0.012f, kMinLine = 1.0f, kLineAlpha = 0.6f;
+constexpr float kSoftShare = 0.03f, kMinSoft = 2.0f, kSoftAlpha = 0.25f;
+constexpr float kEdgeColour[] = {61, 53, 81};
+// Halo blur and margin, as shares of the body.
+constexpr float kShadowBlur = 0.05f, kGlowBlur = 0.03f, kHaloMargin = 0.2f;
 
-std::string edgeDigits(const char* format, const EDGE* edges) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, format, int(edges[0]), int(edges[1]), int(edges[2]),
-                  int(edges[3]));
-    return buffer;
+// What the shape of one combination of sides does to every picture cut with it, per pixel:
+// channel c becomes (v * keep / 256 + add[c]) * cover / 255. The bevel and the outline are
+// colours laid over the picture, so each pixel's change is linear in the picture's value.
+struct ShapePixel {
+    std::uint16_t keep = 256;
+    std::uint8_t add[3] = {0, 0, 0};
+    std::uint8_t addAlpha = 0;
+    std::uint8_t cover = 0;
+};
+struct ShapeArt {
+    int width = 0, height = 0;
+    std::vector<ShapePixel> pixels;
+};
+
+int edgeKey(const EDGE* edges) {
+    return ((int(edges[0]) * 3 + int(edges[1])) * 3 + int(edges[2])) * 3 + int(edges[3]);
 }
 
-// Draws the layers, in order, into a transparent target of `size` design units.
-engine::RefPtr<engine::Texture2D> renderLayers(const engine::Size& size,
-                                               std::initializer_list<engine::Sprite*> layers) {
-    engine::RefPtr<engine::RenderTexture> target =
-        engine::RenderTexture::create(size.width, size.height);
-    if (!target || !target->getTexture()) return nullptr;
-    target->setAntialiased(true);
-    target->beginWithClear(0, 0, 0, 0);
-    for (engine::Sprite* layer : layers)
-        target->drawNode(*layer);
-    target->end();
-    return engine::RefPtr<engine::Texture2D>(target->getTexture());
+// Never destroyed: a scene still alive at exit empties them from its destructor.
+std::map<std::tuple<int, int>, std::unique_ptr<ShapeArt>>& shapes() {
+    static auto* kept = new std::map<std::tuple<int, int>, std::unique_ptr<ShapeArt>>;
+    return *kept;
+}
+
+std::map<std::tuple<int, int, int>, engine::RefPtr<engine::Texture2D>>& halos() {
+    static auto* kept = new std::map<std::tuple<int, int, int>, engine::RefPtr<engine::Texture2D>>;
+    return *kept;
+}
+
+std::unique_ptr<ShapeArt> makeShape(const EDGE* edges, int width, int height, float body) {
+    const std::vector<engine::Vec2> outline = pieceOutline(edges, body);
+    const engine::CoveragePlane mask = engine::rasterizePolygon(width, height, outline);
+    if (mask.alpha.empty()) return nullptr;
+    // The lines run inside the cut at a distance from it, so they have the same width all
+    // round, knobs and straight sides alike.
+    const std::vector<float> inside = engine::insideDistances(mask);
+    const float line = std::max(kMinLine, body * kLineShare);
+    const float soft = std::max(kMinSoft, body * kSoftShare);
+    int shifts[std::size(kBevelSteps)];
+    for (std::size_t k = 0; k < std::size(kBevelSteps); ++k)
+        shifts[k] = std::max(1, int(std::lround(kBevelSteps[k] * body)));
+
+    auto art = std::make_unique<ShapeArt>();
+    art->width = width;
+    art->height = height;
+    art->pixels.resize(mask.alpha.size());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = std::size_t(y * width + x);
+            ShapePixel& out = art->pixels[i];
+            out.cover = mask.alpha[i];
+            if (out.cover == 0) continue;
+            int uncovered = 0;
+            float light = 0, shade = 0;
+            for (int d : shifts) {
+                const int before = mask.at(x - d, y - d), after = mask.at(x + d, y + d);
+                uncovered += (255 - before) + (255 - after);
+                light += kLightPerStep * float(255 - before) / 255;
+                shade += kShadePerStep * float(255 - after) / 255;
+            }
+            // Deep inside, away from the outline and the bevel: the picture as it is.
+            if (uncovered == 0 && inside[i] > soft + 1) continue;
+            light = std::min(light, 1.0f);
+            shade = std::min(shade, 1.0f);
+            const float a = kLineAlpha * std::clamp(line + 0.5f - inside[i], 0.0f, 1.0f);
+            const float b = kSoftAlpha * std::clamp(soft + 0.5f - inside[i], 0.0f, 1.0f);
+            const float edge = a + b * (1 - a);
+            // v -> v + (255 - v) light -> towards the edge colour by shade, then by edge.
+            const float keep = (1 - light) * (1 - shade) * (1 - edge);
+            out.keep = std::uint16_t(std::lround(keep * 256));
+            for (int c = 0; c < 3; ++c) {
+                const float e = kEdgeColour[c];
+                const float add = ((255 * light) * (1 - shade) + e * shade) * (1 - edge) + e * edge;
+                out.add[c] = std::uint8_t(std::clamp(std::lround(add), 0l, 255l));
+            }
+            out.addAlpha = std::uint8_t(std::lround(255 * std::max({light, shade, edge})));
+        }
+    }
+    return art;
+}
+
+const ShapeArt* shapeFor(const EDGE* edges, int width, int height, int body) {
+    auto& kept = shapes();
+    const auto key = std::make_tuple(edgeKey(edges), body);
+    auto found = kept.find(key);
+    if (found == kept.end())
+        found = kept.emplace(key, makeShape(edges, width, height, float(body))).first;
+    return found->second.get();
+}
+
+// x / 255, rounded, for x up to 255 * 255.
+std::uint32_t div255(std::uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+std::uint32_t composePixel(std::uint32_t picture, const ShapePixel& shape) {
+    if (shape.cover == 0) return 0;
+    const std::uint32_t cover = shape.cover;
+    // Channels of premultiplied ARGB: blue at the bottom; add[] is red, green, blue.
+    const auto channel = [&](int shift, std::uint32_t add) {
+        const std::uint32_t v = (((picture >> shift) & 0xFF) * shape.keep >> 8) + add;
+        return div255(std::min(v, 255u) * cover) << shift;
+    };
+    const std::uint32_t alpha = picture >> 24;
+    const std::uint32_t a =
+        div255(std::min(255u, alpha + div255((255 - alpha) * shape.addAlpha)) * cover);
+    return a << 24 | channel(16, shape.add[0]) | channel(8, shape.add[1]) |
+           channel(0, shape.add[2]);
 }
 
 }  // namespace
 
-std::string pieceMaskFrameName(const EDGE* edges) {
-    return edgeDigits("%d%d%d%d.png", edges);
+float pieceComposeScale(float wanted, float bodyUnits) {
+    if (!(wanted > 0) || !(bodyUnits > 0)) return 0;
+    const float third = std::max(2.0f, std::round(wanted * bodyUnits * kKnobShare));
+    return third / (bodyUnits * kKnobShare);
 }
 
-std::string pieceStrokeFrameName(const EDGE* edges) {
-    return edgeDigits("s_%d%d%d%d.png", edges);
+engine::RefPtr<engine::Texture2D> composePieceImage(const PieceCutout& cut, float pixelsPerUnit) {
+    const float bodyUnits = cut.bodyUnits;
+    const EDGE* edges = cut.edges;
+    const float scale = pieceComposeScale(pixelsPerUnit, bodyUnits);
+    if (!cut.picture || !edges || !(scale > 0) || !(cut.pointsPerUnit > 0)) return nullptr;
+    const int third = int(std::lround(scale * bodyUnits * kKnobShare));
+    const int body = 3 * third;
+    const engine::Size units = pieceFrameUnits(edges);
+    const int width = int(std::lround(units.width * 3)) * third;
+    const int height = int(std::lround(units.height * 3)) * third;
+    const ShapeArt* art = shapeFor(edges, width, height, body);
+    if (!art) return nullptr;
+
+    // The frame's area of the picture, in its pixels.
+    const float toPixels = cut.pointsPerUnit * bodyUnits * cut.picture->contentScale();
+    const engine::Rect source(cut.origin * cut.picture->contentScale(),
+                              engine::Size(units.width * toPixels, units.height * toPixels));
+    std::vector<std::uint32_t> pixels =
+        engine::resampleTexture(*cut.picture, source, width, height);
+    if (pixels.empty()) return nullptr;
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = composePixel(pixels[i], art->pixels[i]);
+    return engine::createTextureAtScale(width, height, std::move(pixels), scale);
 }
 
-engine::RefPtr<engine::Texture2D> composePieceImage(
-    const engine::RefPtr<engine::Texture2D>& picture, const engine::Rect& rect, const EDGE* edges) {
-    if (!picture) return nullptr;
-    const GameHelper* helper = GameHelper::sharedHelper();
-    const float w = helper->getPieceDesignWidth();
-    const float f = helper->getPieceFrameWidth();
-    const float s = w * engine::contentScaleFactor() / kArtBodyPixels;
+engine::RefPtr<engine::Texture2D> pieceHaloImage(Halo halo, const EDGE* edges, float bodyUnits,
+                                                 float pixelsPerUnit) {
+    const float scale = pieceComposeScale(pixelsPerUnit / 2, bodyUnits);
+    if (!(scale > 0)) return nullptr;
+    const int third = int(std::lround(scale * bodyUnits * kKnobShare));
+    const int body = 3 * third;
+    const auto key = std::make_tuple(int(halo), edgeKey(edges), body);
+    auto& kept = halos();
+    if (auto found = kept.find(key); found != kept.end()) return found->second;
 
-    engine::RefPtr<engine::Sprite> stroke =
-        engine::Sprite::createWithSpriteFrameName(pieceStrokeFrameName(edges));
-    engine::RefPtr<engine::Sprite> mask =
-        engine::Sprite::createWithSpriteFrameName(pieceMaskFrameName(edges));
-    engine::RefPtr<engine::Sprite> image = engine::Sprite::createWithTexture(picture, rect);
-    if (!stroke || !mask || !image) return nullptr;
+    const engine::Size units = pieceFrameUnits(edges);
+    const int margin = std::max(2, int(std::lround(kHaloMargin * body)));
+    const int width = int(std::lround(units.width * 3)) * third + 2 * margin;
+    const int height = int(std::lround(units.height * 3)) * third + 2 * margin;
+    std::vector<engine::Vec2> outline = pieceOutline(edges, float(body));
+    for (engine::Vec2& p : outline)
+        p += engine::Vec2(float(margin), float(margin));
+    engine::CoveragePlane plane = engine::rasterizePolygon(width, height, outline);
+    if (plane.alpha.empty()) return nullptr;
+    const float blur = halo == Halo::Shadow ? kShadowBlur : kGlowBlur;
+    engine::blurPlane(plane, std::max(1, int(std::lround(blur * body / 2))));
+    const std::uint32_t white = halo == Halo::Glow ? 0x010101u : 0;
+    std::vector<std::uint32_t> pixels(plane.alpha.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = std::uint32_t(plane.alpha[i]) * (0x01000000u + white);
+    engine::RefPtr<engine::Texture2D> texture =
+        engine::createTextureAtScale(width, height, std::move(pixels), scale);
+    if (texture) kept.emplace(key, texture);
+    return texture;
+}
 
-    // Targets keep their rows bottom-up: what goes in flipped comes out upright.
-    stroke->setFlippedY(true);
-    mask->setFlippedY(true);
-    image->setFlippedY(true);
-    stroke->setCascadeColorEnabled(true);
-    stroke->setScale(s);
-    const float width = stroke->getContentSize().width * s;
-    const float height = stroke->getContentSize().height * s;
-    const engine::Vec2 centre(width / 2, height / 2);
-    stroke->setPosition(centre);
-    mask->setScale(s);
-    mask->setPosition(centre);
-    image->setScale(w / f);
-    image->setPosition(centre);
-
-    // The mask replaces what is below, alpha included; the picture survives only where the mask
-    // is opaque; the stroke is drawn over both as usual.
-    mask->setBlendFunc(engine::kBlendCopy);
-    image->setBlendFunc(engine::kBlendDestinationAlpha);
-
-    const engine::Size targetSize(std::floor(width + 0.5f), std::floor(height + 0.5f));
-    return renderLayers(targetSize, {mask.get(), image.get(), stroke.get()});
+void releasePieceArt() {
+    shapes().clear();
+    halos().clear();
 }
 
 }  // namespace play

@@ -9,12 +9,8 @@
 namespace play {
 
 bool registerGameSheets() {
-    static const char* const kSheets[] = {
-        "game-1.plist",          "game-2.plist",          "common/pieces1.plist",
-        "common/pieces2.plist",  "common/pieces3.plist",  "common/pieces4.plist",
-        "common/strokes1.plist", "common/strokes2.plist", "common/strokes3.plist",
-        "common/strokes4.plist",
-    };
+    // The pieces are cut from their outlines at run time: no mask art to load.
+    static const char* const kSheets[] = {"game-1.plist", "game-2.plist"};
     engine::SpriteFrameCache& cache = engine::SpriteFrameCache::shared();
     bool all = true;
     for (const char* sheet : kSheets)

@@ -26,7 +26,7 @@
 
 class SplashScene : public engine::LayerColor {
   public:
-    static constexpr int kTotalTextures = 13;
+    static constexpr int kTotalTextures = 5;
     // Longer than a healthy catalogue fetch takes (the request itself gives up a little
     // earlier); short enough not to strand the player behind a network that went quiet.
     static constexpr float kCatalogueWaitSeconds = 30;

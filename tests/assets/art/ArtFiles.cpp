@@ -7,60 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <pugixml.hpp>
 
 namespace arttest {
 
 std::string resources() {
     return MIVO_RESOURCES_DIR;
-}
-
-std::map<std::string, FrameRect> readSheets(const std::string& base) {
-    std::map<std::string, FrameRect> frames;
-    for (int sheet = 1; sheet <= 4; ++sheet) {
-        pugi::xml_document doc;
-        const std::string path = resources() + "/" + base + std::to_string(sheet) + ".plist";
-        if (!doc.load_file(path.c_str())) continue;
-        pugi::xml_node dict = doc.child("plist").child("dict");
-        pugi::xml_node framesDict;
-        for (pugi::xml_node k = dict.child("key"); k; k = k.next_sibling("key"))
-            if (std::string(k.text().get()) == "frames") framesDict = k.next_sibling("dict");
-        for (pugi::xml_node k = framesDict.child("key"); k; k = k.next_sibling("key")) {
-            pugi::xml_node entry = k.next_sibling("dict");
-            for (pugi::xml_node f = entry.child("key"); f; f = f.next_sibling("key")) {
-                if (std::string(f.text().get()) != "frame") continue;
-                FrameRect r{};
-                r.sheet = sheet;
-                std::sscanf(f.next_sibling("string").text().get(), "{{%d,%d},{%d,%d}}", &r.x, &r.y,
-                            &r.w, &r.h);
-                frames[k.text().get()] = r;
-            }
-        }
-    }
-    return frames;
-}
-
-Plane frameAlpha(const std::string& base, const FrameRect& rect) {
-    Plane out;
-    const std::string path = resources() + "/" + base + std::to_string(rect.sheet) + ".png";
-    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return out;
-    }
-    const int stride = cairo_image_surface_get_stride(s);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    out.width = rect.w;
-    out.height = rect.h;
-    out.v.resize(static_cast<size_t>(rect.w) * rect.h);
-    for (int y = 0; y < rect.h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + (rect.y + y) * stride);
-        for (int x = 0; x < rect.w; ++x)
-            out.v[static_cast<size_t>(y) * rect.w + x] =
-                static_cast<uint8_t>(row[rect.x + x] >> 24);
-    }
-    cairo_surface_destroy(s);
-    return out;
 }
 
 std::optional<Rgba> decodeWebp(const std::string& path) {

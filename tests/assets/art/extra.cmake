@@ -1,4 +1,4 @@
-# The art tests decode the generated sheets and pictures and call the picture library directly;
+# The art tests decode the generated pictures and call the picture library directly;
 # the photo tests write small Qt resource bundles of their own (zlib).
 target_link_libraries(${MIVO_TEST_TARGET} PRIVATE mivo_asset_pictures PkgConfig::CAIRO
-                      PkgConfig::WEBP PkgConfig::PUGIXML PkgConfig::RAPIDJSON ZLIB::ZLIB)
+                      PkgConfig::WEBP PkgConfig::RAPIDJSON ZLIB::ZLIB)

@@ -30,13 +30,18 @@ TEST_P(ScaledPlayTest, PiecesTrayPreviewAndCompletionCardKeepTheirDesignSizes) {
     if (HasFatalFailure()) return;
     const float width = w();
     EXPECT_FLOAT_EQ(width, 570.0f / 4);
-    // The piece image is rendered at a whole number of units: within half a unit.
+    // The piece image is composed in whole pixels at about the scale the board shows it (the
+    // view's pixels per unit times the board's 0.85), and keeps its exact design size.
+    const float shown = GetParam().frame.width / 640 * game->getBoard()->getScale();
     for (const auto& p : game->getAllPieces()) {
         const auto knobs = [](EDGE a, EDGE b) { return (a == EDGE_OUT) + (b == EDGE_OUT); };
-        EXPECT_NEAR(p->getContentSize().width,
-                    width * (1 + knobs(p->getEdgeLeft(), p->getEdgeRight()) / 3.0f), 0.51);
-        EXPECT_NEAR(p->getContentSize().height,
-                    width * (1 + knobs(p->getEdgeTop(), p->getEdgeBottom()) / 3.0f), 0.51);
+        const engine::Size box = p->getContentSize();
+        EXPECT_NEAR(box.width, width * (1 + knobs(p->getEdgeLeft(), p->getEdgeRight()) / 3.0f),
+                    0.01);
+        EXPECT_NEAR(box.height, width * (1 + knobs(p->getEdgeTop(), p->getEdgeBottom()) / 3.0f),
+                    0.01);
+        EXPECT_NEAR(p->getComposedScale(), shown, 0.03f);
+        EXPECT_NEAR(p->getTexture()->pixelWidth(), box.width * p->getComposedScale(), 0.01);
     }
     EXPECT_FLOAT_EQ(game->getTray()->getPieceScale() * width, 45);
     EXPECT_NEAR(pictureWidthOn(game->getPreview()->getFrame()), 590, 0.01);

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "game/play/GameSceneOrder.h"
 #include "tests/support/PlayFixture.h"
 
 using engine::Vec2;
@@ -72,7 +73,11 @@ TEST_F(InterruptedTouchTest, TouchesEndingWithoutAReleaseFreeTheGame) {
                  EXPECT_FALSE(p->getPlaced()) << "a cancel locks nothing";
                  EXPECT_NEAR(p->getPosition().distance(p->getCorrectPosition()), 0, 1e-3)
                      << "the pair stays where the finger left it";
-                 EXPECT_EQ(p->getLocalZOrder(), 1);
+                 // Set down: back among the loose pieces, with the faint shadow again.
+                 EXPECT_EQ(p->getLocalZOrder(), kLooseZ);
+                 EXPECT_FALSE(p->isLifted());
+                 ASSERT_TRUE(p->getShadow());
+                 EXPECT_EQ(p->getShadow()->getLocalZOrder(), kLooseShadowZ);
              }
              EXPECT_TRUE(piece(5)->isConnectedPiece(piece(6)));
              EXPECT_TRUE(piece(6)->isConnectedPiece(piece(5)));
@@ -115,7 +120,8 @@ TEST_F(InterruptedTouchTest, TouchesEndingWithoutAReleaseFreeTheGame) {
          },
          [this] {
              EXPECT_EQ(game->getPlacedCount(), 2);
-             EXPECT_EQ(piece(1)->getLocalZOrder(), 0);
+             EXPECT_EQ(piece(1)->getLocalZOrder(), kPlacedZ);
+             EXPECT_FALSE(piece(1)->getShadow()) << "a locked piece lies flat";
              runtime->touchUp(1);  // its end reaches nobody now
              runtime->step();
          }},

@@ -109,10 +109,7 @@ class PieceTest : public ::testing::Test {
     RefPtr<engine::Texture2D> picture = codedPicture();
 };
 
-TEST_F(PieceTest, NamesItsArtByEdgeDigitsAndSizesItsBoxByKnobs) {
-    const EDGE edges[4] = {EDGE_FLAT, EDGE_FLAT, EDGE_OUT, EDGE_IN};
-    EXPECT_EQ(play::pieceMaskFrameName(edges), "0021.png");
-    EXPECT_EQ(play::pieceStrokeFrameName(edges), "s_0021.png");
+TEST_F(PieceTest, SizesItsBoxByKnobs) {
     RefPtr<Piece> p = make(EDGE_FLAT, EDGE_FLAT, EDGE_OUT, EDGE_IN, {10, 20});
     ASSERT_TRUE(p);
     EXPECT_NEAR(p->getContentSize().width, 142.5 * 4 / 3, 1);
@@ -123,19 +120,23 @@ TEST_F(PieceTest, NamesItsArtByEdgeDigitsAndSizesItsBoxByKnobs) {
     EXPECT_TRUE(p->getStorePiece());
 }
 
-TEST_F(PieceTest, ComposedImageIsThePictureInsideTheMaskWithTheStrokeOnTheEdge) {
+TEST_F(PieceTest, ComposedImageIsThePictureInsideTheShapeWithTheOutlineOnTheEdge) {
     RefPtr<Piece> p = make(EDGE_OUT, EDGE_IN, EDGE_IN, EDGE_OUT);
     ASSERT_TRUE(p);
     const engine::Texture2D* image = p->getTexture();
     ASSERT_TRUE(image);
     const int pw = image->pixelWidth(), ph = image->pixelHeight();
-    // Box 190 x 190 at content scale 1: knob strips on the left and at the bottom.
-    EXPECT_NEAR(pw, 190, 1);
-    EXPECT_NEAR(ph, 190, 1);
-    const int strip = pw / 4;  // 47.5 of 190
+    // Box 190 x 190 units with knob strips on the left and at the bottom, composed at about the
+    // content scale (1) in whole pixels: the box keeps its exact size.
+    const float k = image->contentScale();
+    EXPECT_NEAR(k, 1, 0.02);
+    EXPECT_NEAR(pw, 190 * k, 0.01);
+    EXPECT_NEAR(ph, 190 * k, 0.01);
+    EXPECT_FLOAT_EQ(p->getContentSize().width, 190);
+    const int strip = pw / 4;
 
     // The body's centre shows the picture at the matching point, upright (rows from the top).
-    const int cx = strip + 71, cy = 71;
+    const int cx = strip + int(71 * k), cy = int(71 * k);
     const std::uint32_t centre = image->pixelAt(cx, cy);
     const std::uint32_t expected = picture->pixelAt(150 + 71 * 150 / 142, 150 + 71 * 150 / 142);
     EXPECT_EQ(centre >> 24, 0xFFu);
@@ -152,6 +153,38 @@ TEST_F(PieceTest, ComposedImageIsThePictureInsideTheMaskWithTheStrokeOnTheEdge) 
                   std::abs(int(edge >> 8 & 0xFF) - int(under >> 8 & 0xFF)) +
                   std::abs(int(edge & 0xFF) - int(under & 0xFF)),
               30);
+}
+
+TEST_F(PieceTest, TheOutlineIsAsWideOnAStraightSideAsAroundAKnob) {
+    // A plain grey picture, so that only the outline and the bevel change a pixel.
+    std::vector<std::uint32_t> grey(600 * 600, 0xFF808080u);
+    RefPtr<engine::Texture2D> plain = engine::Texture2D::createFromPixels(600, 600, grey.data());
+    // A knob on top, the other sides straight; at 2 pixels a unit the body is 285 pixels.
+    const EDGE edges[4] = {EDGE_FLAT, EDGE_OUT, EDGE_FLAT, EDGE_FLAT};
+    RefPtr<Piece> p = Piece::create(plain, engine::Rect(150, 100, 150, 200), edges, {}, 0, 2);
+    ASSERT_TRUE(p);
+    const engine::Texture2D* image = p->getTexture();
+    ASSERT_EQ(image->pixelWidth(), 285);
+    ASSERT_EQ(image->pixelHeight(), 380);
+    const auto luminance = [image](int x, int y) {
+        const std::uint32_t v = image->pixelAt(x, y);
+        return int(v >> 16 & 0xFF) + int(v >> 8 & 0xFF) + int(v & 0xFF);
+    };
+    const int inside = luminance(142, 250);
+    // Pixels darker than the picture, counted down from the first opaque one in a column: the
+    // straight top of the body at x = 50, the top of the knob's head at its middle.
+    const auto lineWidth = [&](int x) {
+        int y = 0;
+        while (y < 380 && image->pixelAt(x, y) >> 24 < 128)
+            ++y;
+        int dark = 0;
+        for (; y < 380 && luminance(x, y) < inside - 36; ++y)
+            ++dark;
+        return dark;
+    };
+    const int straight = lineWidth(50), knob = lineWidth(142);
+    EXPECT_GE(straight, 2) << "a line a player can see";
+    EXPECT_LE(std::abs(straight - knob), 1) << "straight " << straight << ", knob " << knob;
 }
 
 TEST_F(PieceTest, RotatesInQuarterTurnsAndClassifiesItsBorder) {

@@ -244,11 +244,11 @@ TEST_F(SplashTest, StrayAnnouncementsDoNotMoveTheBarOrHurryTheLobby) {
 
     announce(1);
     announce(40);  // a second announcement changes nothing
-    EXPECT_EQ(splash->getStepsRemaining(), 14);
+    EXPECT_EQ(splash->getStepsRemaining(), SplashScene::kTotalTextures + 1);
     for (int i = 0; i < 5; ++i)
         thumbnailDone();  // four more than announced
-    EXPECT_NEAR(splash->getPercentage(), 100.0f / 14, 1e-4);
-    EXPECT_EQ(splash->getStepsRemaining(), 13);
+    EXPECT_NEAR(splash->getPercentage(), 100.0f / (SplashScene::kTotalTextures + 1), 1e-4);
+    EXPECT_EQ(splash->getStepsRemaining(), SplashScene::kTotalTextures);
     // The lobby still waits for the textures.
     ASSERT_TRUE(stepUntil([&] { return lobbyShown(); }));
     EXPECT_EQ(splash->getTexturesLoaded(), SplashScene::kTotalTextures);
@@ -260,7 +260,7 @@ TEST_F(SplashTest, AnImpossibleAnnouncementIsBounded) {
     ASSERT_NE(splash, nullptr);
     announce(-5);
     EXPECT_EQ(splash->getStepsRemaining(), SplashScene::kTotalTextures);
-    EXPECT_FLOAT_EQ(splash->getStepSize(), 100.0f / 13);
+    EXPECT_FLOAT_EQ(splash->getStepSize(), 100.0f / SplashScene::kTotalTextures);
     ASSERT_TRUE(stepUntil([&] { return lobbyShown(); }));
 }
 
@@ -290,7 +290,8 @@ TEST_F(SplashTest, TheWholeLoadingIsBoundedHoweverTheStepsTrickleIn) {
     ASSERT_NE(splash, nullptr);
     const double announcedAt = runtime.time();
     announce(3);
-    ASSERT_TRUE(stepUntil([&] { return splash->getTexturesLoaded() == 13; }));
+    ASSERT_TRUE(
+        stepUntil([&] { return splash->getTexturesLoaded() == SplashScene::kTotalTextures; }));
 
     // Two thumbnails come slowly, each well inside the limit of the one before; the third
     // never comes.
@@ -317,7 +318,7 @@ TEST_F(SplashTest, WithoutAnyAnnouncementTheTexturesAloneAreTheStepsAfterTheLimi
     EXPECT_FALSE(splash->isLoadingStarted());
     runtime.advance(2);
     ASSERT_TRUE(splash->isLoadingStarted());
-    EXPECT_FLOAT_EQ(splash->getStepSize(), 100.0f / 13);
+    EXPECT_FLOAT_EQ(splash->getStepSize(), 100.0f / SplashScene::kTotalTextures);
     EXPECT_EQ(splash->getStepsRemaining() + splash->getTexturesLoaded(),
               SplashScene::kTotalTextures);
     // A late announcement is not believed: its thumbnails would be steps nobody waits for.
@@ -347,7 +348,7 @@ TEST_F(SplashTest, FromTheCachedCatalogueTheThirteenTexturesLeadToTheLobby) {
     ASSERT_NE(splash, nullptr);
     // The splash created the catalogue, which announced from its cache at once.
     ASSERT_TRUE(splash->isLoadingStarted());
-    EXPECT_FLOAT_EQ(splash->getStepSize(), 100.0f / 13);
+    EXPECT_FLOAT_EQ(splash->getStepSize(), 100.0f / SplashScene::kTotalTextures);
     ASSERT_TRUE(stepUntil([&] { return lobbyShown(); }));
 }
 
@@ -398,8 +399,9 @@ TEST_F(SplashTest, ScreenshotHalfwayThroughTheLoading) {
     catalogueAlreadyStarted();
     engine::RefPtr<SplashScene> splash = runSplash();
     ASSERT_NE(splash, nullptr);
-    announce(13);  // thirteen thumbnails: the textures are half of the bar
-    ASSERT_TRUE(stepUntil([&] { return splash->getTexturesLoaded() == 13; }));
+    announce(SplashScene::kTotalTextures);  // as many thumbnails as textures: half the bar
+    ASSERT_TRUE(
+        stepUntil([&] { return splash->getTexturesLoaded() == SplashScene::kTotalTextures; }));
     EXPECT_NEAR(splash->getPercentage(), 50, 1e-3);
 
     const std::string path = std::string(MIVO_TESTS_BINARY_DIR) + "/splash_half_loaded.png";

@@ -1,0 +1,62 @@
+// The game scene: the pieces' resolution. Pieces are composed at the scale the board shows
+// them; when a zoom or pan settles, those on screen are composed again at the new scale and the
+// ones out of sight drop back to the start scale, so memory stays bounded at any zoom.
+
+#include <algorithm>
+
+#include "engine/base/ContentScale.h"
+#include "engine/scene/Director.h"
+#include "game/play/GameScene.h"
+
+using engine::RefPtr;
+using engine::Vec2;
+
+namespace {
+
+constexpr float kSharpenDelay = 0.25f;
+
+// Frame pixels per design unit: what the view shows a unit as, whatever the art density.
+float screenScale() {
+    const engine::View* view = engine::Director::getInstance().getOpenGLView();
+    if (!view) return engine::contentScaleFactor();
+    return std::max(view->getScaleX(), view->getScaleY());
+}
+
+}  // namespace
+
+RefPtr<Piece> GameScene::makePiece(const PieceCut& cut, const EDGE* edges, int angle) {
+    const float start = screenScale() * board_->GetMinScale();
+    RefPtr<Piece> piece = Piece::create(texture_, cut.rect, edges, cut.position, angle, start);
+    if (piece) piece->setShadowLayer(boardFrame_.get());
+    return piece;
+}
+
+float GameScene::composeScaleFor(const Piece& piece) const {
+    const float start = screenScale() * board_->GetMinScale();
+    if (piece.getStorePiece() || !piece.getParent()) return start;
+    const engine::Size box = piece.getContentSize();
+    const Vec2 corners[] = {{0, 0}, {box.width, 0}, {0, box.height}, {box.width, box.height}};
+    Vec2 low = piece.convertToWorldSpace(corners[0]), high = low;
+    for (const Vec2& corner : corners) {
+        const Vec2 world = piece.convertToWorldSpace(corner);
+        low = {std::min(low.x, world.x), std::min(low.y, world.y)};
+        high = {std::max(high.x, world.x), std::max(high.y, world.y)};
+    }
+    const engine::Rect onScreen(low, engine::Size(high.x - low.x, high.y - low.y));
+    const engine::Rect screen(0, 0, visible_.width, visible_.height);
+    if (!screen.intersectsRect(onScreen)) return start;
+    return screenScale() * board_->getScale() * boardFrame_->getScale();
+}
+
+bool GameScene::sharpenPieces() {
+    bool any = false;
+    for (const RefPtr<Piece>& piece : allPieces_)
+        any = piece->recompose(composeScaleFor(*piece)) || any;
+    // Kept only for the pass: a sharp zoom's shapes are large, and every zoom has its own.
+    play::releasePieceArt();
+    return any;
+}
+
+void GameScene::sharpenSoon() {
+    scheduleOnce([this](float) { sharpenPieces(); }, kSharpenDelay, "sharpenPieces");
+}
