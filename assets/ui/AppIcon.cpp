@@ -1,8 +1,8 @@
 #include "assets/ui/AppIcon.h"
 
-#include "assets/art/PieceShape.h"
 #include "assets/common/Paths.h"
 #include "assets/ui/UiKit.h"
+#include "game/play/PieceShape.h"
 
 namespace assets::ui {
 
@@ -13,10 +13,12 @@ using namespace palette;
 constexpr double kDesign = 256;
 
 // A piece with two knobs and two sockets, so it reads as a jigsaw piece even at 16 pixels.
-const piece::Edges kIconPiece{{piece::kSocket, piece::kKnob, piece::kKnob, piece::kSocket}};
+constexpr EDGE kIconPiece[4] = {EDGE_IN, EDGE_OUT, EDGE_OUT, EDGE_IN};
+// The body's side in the outline's units.
+constexpr float kBody = 285;
 
 void piecePath(cairo_t* cr) {
-    const auto outline = piece::outline(kIconPiece);
+    const auto outline = play::pieceOutline(kIconPiece, kBody);
     cairo_move_to(cr, outline.front().x, outline.front().y);
     for (const auto& p : outline)
         cairo_line_to(cr, p.x, p.y);
@@ -45,13 +47,14 @@ void drawAppIcon(cairo_t* cr, double w, double h) {
     cairo_new_path(cr);
 
     // The piece, turned a little as if just picked up, light on the warm ground.
-    const double frame = piece::frameWidth(kIconPiece);
+    const engine::Size units = play::pieceFrameUnits(kIconPiece);
+    const double frame = units.width * kBody;
     const double scale = 168 / frame;
     cairo_save(cr);
     cairo_translate(cr, 128, 128);
     cairo_rotate(cr, -0.14);
     cairo_scale(cr, scale, scale);
-    cairo_translate(cr, -frame / 2, -piece::frameHeight(kIconPiece) / 2.0);
+    cairo_translate(cr, -frame / 2, -units.height * kBody / 2.0);
     dropShadow(cr, piecePath, 10 / scale, 0, 8 / scale, withAlpha(ink, 0.4));
     piecePath(cr);
     fillVertical(cr, 0, frame, white, cloudDeep);
