@@ -31,6 +31,7 @@ void RenderTarget::draw(const DrawList& list) {
 
 void RenderTarget::finish() {
     canvas_->finish();
+    detail::TextureSurfaceAccess::pixelsChanged(*texture_);
     detail::bumpTextureContentEpoch();
 }
 

@@ -57,6 +57,13 @@ std::uint8_t mul255(unsigned a, unsigned b) {
     return static_cast<std::uint8_t>((a * b + 127) / 255);
 }
 
+// A placed copy is made at its node's sub-pixel position to 1/64 pixel, finer than the filter's
+// own weights, so that blitting it gives the pixels that drawing through the transform gives.
+constexpr float kSubPixelSteps = 64;
+// Frames that copies for the frame buffer outlive their last use: a resting node is drawn again
+// only when something near it changes.
+constexpr std::uint64_t kFrameBufferCopyFrames = 120;
+
 }  // namespace
 
 std::uint64_t textureContentEpoch() {
@@ -78,7 +85,7 @@ std::size_t CairoCanvas::CopyKeyHash::operator()(const CopyKey& k) const {
 
 std::size_t CairoCanvas::PlacedKeyHash::operator()(const PlacedKey& k) const {
     std::size_t h = CopyKeyHash()(k.copy);
-    for (std::int32_t v : {k.a, k.b, k.c, k.d, k.fx * 8 + k.fy})
+    for (std::int32_t v : {k.a, k.b, k.c, k.d, k.fx * 256 + k.fy})
         h ^= std::hash<std::int32_t>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     return h;
 }
@@ -104,6 +111,21 @@ void CairoCanvas::clear(const Color4B& color) {
     cairo_restore(cr_);
 }
 
+void CairoCanvas::beginDamage(const std::vector<PixelRect>& damage, const Color4B& color) {
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_reset_clip(cr_);
+    for (const PixelRect& rect : damage)
+        cairo_rectangle(cr_, rect.x, rect.y, rect.width, rect.height);
+    cairo_clip(cr_);
+    damageClip_ = true;
+    cairo_save(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr_, color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+}
+
 void CairoCanvas::finish() {
     while (layerDepth_ > 0) {
         // An unbalanced layer is dropped onto the surface as it is.
@@ -113,15 +135,20 @@ void CairoCanvas::finish() {
     }
     while (clipDepth_ > 0)
         popClip();
+    if (damageClip_) {
+        cairo_restore(cr_);
+        damageClip_ = false;
+    }
     cairo_surface_flush(surface_);
     dropCopies(false);
     ++frame_;
 }
 
 void CairoCanvas::dropCopies(bool all) {
+    const std::uint64_t lifetime = cachePlaced_ ? kFrameBufferCopyFrames : 1;
     auto sweep = [&](auto& map) {
         for (auto it = map.begin(); it != map.end();) {
-            if (all || it->second.lastFrame != frame_ || it->second.source.expired()) {
+            if (all || frame_ - it->second.lastFrame >= lifetime || it->second.source.expired()) {
                 cairo_surface_destroy(it->second.surface);
                 it = map.erase(it);
             } else {
@@ -131,18 +158,21 @@ void CairoCanvas::dropCopies(bool all) {
     };
     sweep(copies_);
     sweep(placed_);
+    // A sighting counts for the next frame only.
+    for (auto it = seen_.begin(); it != seen_.end();)
+        it = all || it->second != frame_ ? seen_.erase(it) : std::next(it);
 }
 
 const CairoCanvas::Copy* CairoCanvas::placedCopy(const Texture2D& texture, const CopyKey& copyKey,
                                                  cairo_surface_t* source, double originX,
                                                  double originY, const AffineTransform& toDevice) {
     auto q = [](float v) { return static_cast<std::int32_t>(std::lround(v * 4096)); };
-    // Positions keep their sub-pixel part to an eighth of a pixel, so that sampling matches the
-    // transformed draw; a copy is reused while its node rests.
-    const std::int32_t fx =
-        static_cast<std::int32_t>(std::lround((toDevice.tx - std::floor(toDevice.tx)) * 8));
-    const std::int32_t fy =
-        static_cast<std::int32_t>(std::lround((toDevice.ty - std::floor(toDevice.ty)) * 8));
+    // Positions keep their sub-pixel part, so that sampling matches the transformed draw; a copy
+    // is reused while its node rests.
+    const std::int32_t fx = static_cast<std::int32_t>(
+        std::lround((toDevice.tx - std::floor(toDevice.tx)) * kSubPixelSteps));
+    const std::int32_t fy = static_cast<std::int32_t>(
+        std::lround((toDevice.ty - std::floor(toDevice.ty)) * kSubPixelSteps));
     const PlacedKey key{copyKey, q(toDevice.a), q(toDevice.b), q(toDevice.c), q(toDevice.d), fx,
                         fy};
     auto it = placed_.find(key);
@@ -154,8 +184,13 @@ const CairoCanvas::Copy* CairoCanvas::placedCopy(const Texture2D& texture, const
         cairo_surface_destroy(it->second.surface);
         placed_.erase(it);
     }
-    const AffineTransform linear{toDevice.a, toDevice.b, toDevice.c,
-                                 toDevice.d, fx / 8.0f,  fy / 8.0f};
+    // Only what was drawn the same way in the frame before is worth a copy: a moving or zooming
+    // node would make one every frame and drop it.
+    auto [sighting, first] = seen_.try_emplace(key, frame_);
+    if (first || sighting->second == frame_) return nullptr;
+    seen_.erase(sighting);
+    const AffineTransform linear{toDevice.a, toDevice.b,          toDevice.c,
+                                 toDevice.d, fx / kSubPixelSteps, fy / kSubPixelSteps};
     const Rect src(static_cast<float>(copyKey.x), static_cast<float>(copyKey.y),
                    static_cast<float>(copyKey.width), static_cast<float>(copyKey.height));
     const Rect box = linear.apply(src);
