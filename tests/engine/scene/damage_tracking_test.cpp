@@ -244,6 +244,24 @@ TEST_P(DamageTrackingTest, AMoveDamagesWhereTheNodeWasAndWhereItIsOnly) {
     EXPECT_LE(damagedArea(), (24 + 20.5f * scale_ + 4) * (24 + 4.75f * scale_ + 4));
 }
 
+TEST_P(DamageTrackingTest, OverlappingNodesThatSwapPlacesInTheDrawingOrder) {
+    // Nothing moves or changes but the order: the overlap must show the other one on top.
+    Board board(scale_);
+    auto red = Sprite::createWithTexture(picture(30, 30, 200, false));
+    auto blue = Sprite::createWithTexture(picture(30, 30, 40, false));
+    red->setPosition(60, 60);
+    blue->setPosition(70, 66);
+    board.root->addChild(red, 7);
+    board.root->addChild(blue, 8);
+    composeAndCheck(*board.root, "first frame");
+    red->setLocalZOrder(9);
+    composeAndCheck(*board.root, "red on top");
+    EXPECT_TRUE(damageCovers(66, 63));
+    // And back by moving the other one up, past a node that does not overlap them.
+    blue->setLocalZOrder(10);
+    composeAndCheck(*board.root, "blue on top again");
+}
+
 TEST_P(DamageTrackingTest, RedrawingATextureDamagesWhereItShows) {
     Board board(scale_);
     auto target = RenderTexture::create(20, 20);
