@@ -1,7 +1,8 @@
 // Frames of the real game scene (720 x 1280, headless, density w640), the way a player makes
 // them: dragging a group over a full board, panning and zooming the board, and the first frame
 // after the pieces are cut. Each reports the median time the renderer spends composing a frame
-// (compose_ms) and the thread's CPU per stepped frame (cpu_ms, input, actions and composing).
+// (compose_ms), the thread's CPU per stepped frame (cpu_ms: input, actions and composing) and
+// the median share of the frame that was composed again (damaged_share).
 //
 // The growth table runs the same at 4, 6, 8, 10, 20 and 30 pieces per side: creation to ready,
 // the first frame, the drag frame and the resident memory once the puzzle is ready.
@@ -60,8 +61,15 @@ class TimedRenderer final : public engine::FrameRenderer {
         times.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
+        long long area = 0;
+        for (const engine::PixelRect& r : renderer_.damage())
+            area += r.area();
+        damagedShares.push_back(double(area) /
+                                (double(renderer_.width()) * double(renderer_.height())));
     }
     std::vector<double> times;
+    // Of each composed frame, the part of the frame composed (rectangles may overlap).
+    std::vector<double> damagedShares;
 
   private:
     engine::Renderer renderer_;
@@ -132,7 +140,7 @@ Piece* spreadOverBoard(GameScene* game, int side) {
 }
 
 struct FrameFigures {
-    double composeMs = 0, cpuMs = 0;
+    double composeMs = 0, cpuMs = 0, damagedShare = 0;
 };
 
 // Steps `frames` frames, calling change(i) before each; the median compose time of the frames
@@ -140,12 +148,14 @@ struct FrameFigures {
 template <class Change>
 FrameFigures stepFrames(World& w, int frames, Change change) {
     w.timed->times.clear();
+    w.timed->damagedShares.clear();
     const double cpu0 = threadCpuMs();
     for (int i = 0; i < frames; ++i) {
         change(i);
         w.runtime->step();
     }
-    return {median(w.timed->times), (threadCpuMs() - cpu0) / frames};
+    return {median(w.timed->times), (threadCpuMs() - cpu0) / frames,
+            median(w.timed->damagedShares)};
 }
 
 FrameFigures dragFrames(World& w, GameScene* game, int side, int frames) {
@@ -171,6 +181,7 @@ FrameFigures dragFrames(World& w, GameScene* game, int side, int frames) {
 void report(benchmark::State& state, const FrameFigures& f, int frames) {
     state.counters["compose_ms"] = f.composeMs;
     state.counters["cpu_ms"] = f.cpuMs;
+    state.counters["damaged_share"] = f.damagedShare;
     state.counters["frames_composed_per_step"] = double(world().timed->times.size()) / frames;
 }
 

@@ -32,6 +32,12 @@ bool coversPixels(const AffineTransform& t) {
            std::fabs(det) > 1e-12f;
 }
 
+bool hasStraightAxes(const AffineTransform& t) {
+    constexpr float eps = 1e-4f;
+    return (std::fabs(t.b) < eps && std::fabs(t.c) < eps) ||
+           (std::fabs(t.a) < eps && std::fabs(t.d) < eps);
+}
+
 // How one blend function is carried out: the operator, and what the source needs first.
 struct BlendPlan {
     cairo_operator_t op = CAIRO_OPERATOR_OVER;
@@ -350,7 +356,12 @@ void CairoCanvas::drawTexture(const Texture2D& texture, const Rect& sourcePixels
     cairo_pattern_set_filter(pattern, textureFilter(texture));
     // Edge texels repeat, as with a GPU's clamp-to-edge, so quad borders stay crisp.
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_set_operator(cr_, plan.op);
+    // An opaque picture drawn whole over what is below replaces it: the same pixels, without
+    // reading and blending the destination (a board background scaled over the whole frame).
+    // Kept to quads whose clip is a set of whole pixels.
+    const bool replaces = plan.op == CAIRO_OPERATOR_OVER && !needsCopy && paintAlpha >= 1 &&
+                          !texture.hasAlpha() && hasStraightAxes(toDevice);
+    cairo_set_operator(cr_, replaces ? CAIRO_OPERATOR_SOURCE : plan.op);
     if (paintAlpha >= 1)
         cairo_paint(cr_);
     else
@@ -366,9 +377,7 @@ const CairoCanvas::Copy* CairoCanvas::placedFor(const Texture2D& texture, const 
                                                 double originY) {
     if (!cachePlaced_ || (op != CAIRO_OPERATOR_OVER && op != CAIRO_OPERATOR_ADD)) return nullptr;
     constexpr float eps = 1e-4f;
-    const bool straightAxes = (std::fabs(toDevice.b) < eps && std::fabs(toDevice.c) < eps) ||
-                              (std::fabs(toDevice.a) < eps && std::fabs(toDevice.d) < eps);
-    if (!straightAxes) return nullptr;
+    if (!hasStraightAxes(toDevice)) return nullptr;
     // Already a plain blit.
     if (std::fabs(toDevice.a - 1) < eps && std::fabs(toDevice.d - 1) < eps &&
         std::fabs(toDevice.tx - std::round(toDevice.tx)) < eps &&
