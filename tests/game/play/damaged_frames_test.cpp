@@ -105,6 +105,34 @@ TEST_P(DamagedFramesTest, DraggingARemovedAndReturnedPiece) {
     stepAndCheck("the piece back");
 }
 
+TEST_P(DamagedFramesTest, ADragCancelledAndASecondFingerOnTheBoard) {
+    startGame();
+    if (HasFatalFailure()) return;
+    const Vec2 from = onScreen(piece(3));
+    runtime->touchDown(0, from);
+    stepAndCheck("finger down");
+    for (int i = 1; i <= 3 && !HasFailure(); ++i) {
+        runtime->touchMove(0, from + Vec2(-11.5f * float(i), 9.25f * float(i)));
+        stepAndCheck("dragging");
+    }
+    runtime->touchCancel(0);
+    stepAndCheck("cancelled", 6);
+    // A second finger joins a drag: the board may pinch, the piece may stop.
+    const Vec2 again = onScreen(piece(5));
+    runtime->touchDown(1, again);
+    stepAndCheck("first finger");
+    runtime->touchDown(2, again + Vec2(120, -60));
+    stepAndCheck("second finger");
+    for (int i = 1; i <= 4 && !HasFailure(); ++i) {
+        runtime->touchesMove({{1, again + Vec2(-6.0f * float(i), 0)},
+                              {2, again + Vec2(120 + 9.0f * float(i), -60)}});
+        stepAndCheck("both move");
+    }
+    runtime->touchUp(2);
+    runtime->touchUp(1);
+    stepAndCheck("both up", 6);
+}
+
 TEST_P(DamagedFramesTest, PanningAndZoomingTheBoard) {
     startGame();
     if (HasFatalFailure()) return;
