@@ -4,6 +4,7 @@
 #include "engine/render/detail/CairoCanvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -63,9 +64,6 @@ std::uint8_t mul255(unsigned a, unsigned b) {
     return static_cast<std::uint8_t>((a * b + 127) / 255);
 }
 
-// A placed copy is made at its node's sub-pixel position to 1/64 pixel, finer than the filter's
-// own weights, so that blitting it gives the pixels that drawing through the transform gives.
-constexpr float kSubPixelSteps = 64;
 // Frames that copies for the frame buffer outlive their last use: a resting node is drawn again
 // only when something near it changes.
 constexpr std::uint64_t kFrameBufferCopyFrames = 120;
@@ -172,15 +170,14 @@ void CairoCanvas::dropCopies(bool all) {
 const CairoCanvas::Copy* CairoCanvas::placedCopy(const Texture2D& texture, const CopyKey& copyKey,
                                                  cairo_surface_t* source, double originX,
                                                  double originY, const AffineTransform& toDevice) {
-    auto q = [](float v) { return static_cast<std::int32_t>(std::lround(v * 4096)); };
-    // Positions keep their sub-pixel part, so that sampling matches the transformed draw; a copy
-    // is reused while its node rests.
-    const std::int32_t fx = static_cast<std::int32_t>(
-        std::lround((toDevice.tx - std::floor(toDevice.tx)) * kSubPixelSteps));
-    const std::int32_t fy = static_cast<std::int32_t>(
-        std::lround((toDevice.ty - std::floor(toDevice.ty)) * kSubPixelSteps));
-    const PlacedKey key{copyKey, q(toDevice.a), q(toDevice.b), q(toDevice.c), q(toDevice.d), fx,
-                        fy};
+    // The copy is made at the draw's exact scale, turn and sub-pixel position, so that blitting
+    // it leaves the pixels that drawing through the transform leaves, edges included; a copy is
+    // reused while its node rests.
+    auto exact = [](float v) { return std::bit_cast<std::int32_t>(v); };
+    const float fracX = toDevice.tx - std::floor(toDevice.tx);
+    const float fracY = toDevice.ty - std::floor(toDevice.ty);
+    const PlacedKey key{copyKey,           exact(toDevice.a), exact(toDevice.b), exact(toDevice.c),
+                        exact(toDevice.d), exact(fracX),      exact(fracY)};
     auto it = placed_.find(key);
     if (it != placed_.end()) {
         if (it->second.source.get() == &texture && it->second.epoch == gContentEpoch) {
@@ -195,8 +192,7 @@ const CairoCanvas::Copy* CairoCanvas::placedCopy(const Texture2D& texture, const
     auto [sighting, first] = seen_.try_emplace(key, frame_);
     if (first || sighting->second == frame_) return nullptr;
     seen_.erase(sighting);
-    const AffineTransform linear{toDevice.a, toDevice.b,          toDevice.c,
-                                 toDevice.d, fx / kSubPixelSteps, fy / kSubPixelSteps};
+    const AffineTransform linear{toDevice.a, toDevice.b, toDevice.c, toDevice.d, fracX, fracY};
     const Rect src(static_cast<float>(copyKey.x), static_cast<float>(copyKey.y),
                    static_cast<float>(copyKey.width), static_cast<float>(copyKey.height));
     const Rect box = linear.apply(src);

@@ -83,8 +83,8 @@ class CairoCanvas final : public RenderContext {
     // the same scale and turn is a plain blit.
     struct PlacedKey {
         CopyKey copy;
-        std::int32_t a, b, c, d;  // the linear part, in 1/4096
-        std::int32_t fx, fy;      // the sub-pixel part of the position, in kSubPixelSteps
+        std::int32_t a, b, c, d;  // the linear part, as float bits
+        std::int32_t fx, fy;      // the sub-pixel part of the position, as float bits
         bool operator==(const PlacedKey&) const = default;
     };
     struct PlacedKeyHash {

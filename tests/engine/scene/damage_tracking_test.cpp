@@ -44,7 +44,7 @@ Difference compare(const Renderer& a, const Renderer& b) {
 // The worst channel difference a texture drawn from its scaled copy (what rests is blitted from
 // one) may show against the same texture drawn through its transform: the filter's rounding.
 // Composing only the damage adds nothing to it; a missed change shows as far more.
-constexpr int kTolerance = 3;
+constexpr int kTolerance = 2;
 
 // A gradient, opaque or with a soft round hole of transparency, so that edges and filtering show.
 RefPtr<Texture2D> picture(int w, int h, std::uint32_t seed, bool shaped) {

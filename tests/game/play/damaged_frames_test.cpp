@@ -25,7 +25,7 @@ namespace {
 // What a resting texture blitted from its scaled copy, or filtered inside a clip (the filter
 // takes a faster path when the clip keeps it inside the texture), may differ by from the same
 // texture drawn whole through its transform; a change the damage missed shows as far more.
-constexpr int kTolerance = 4;
+constexpr int kTolerance = 3;
 
 class DamagedFramesTest : public PlayTest, public ::testing::WithParamInterface<PlayScreen> {
   protected:
