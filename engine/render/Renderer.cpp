@@ -93,7 +93,8 @@ void Renderer::render(const DrawList& list) {
     composeWhole_ = false;
     std::swap(shown_, next_);
     if (damage_.empty()) return;
-    canvas_->beginDamage(damage_, clearColor_);
+    canvas_->beginDamage(damage_, clearColor_,
+                         !detail::firstDrawCovers(*shown_, damage_, designToFrame()));
     detail::replay(*shown_, damage_, *canvas_);
     endFrame();
 }

@@ -115,7 +115,8 @@ void CairoCanvas::clear(const Color4B& color) {
     cairo_restore(cr_);
 }
 
-void CairoCanvas::beginDamage(const std::vector<PixelRect>& damage, const Color4B& color) {
+void CairoCanvas::beginDamage(const std::vector<PixelRect>& damage, const Color4B& color,
+                              bool clear) {
     cairo_save(cr_);
     cairo_identity_matrix(cr_);
     cairo_reset_clip(cr_);
@@ -123,6 +124,7 @@ void CairoCanvas::beginDamage(const std::vector<PixelRect>& damage, const Color4
         cairo_rectangle(cr_, rect.x, rect.y, rect.width, rect.height);
     cairo_clip(cr_);
     damageClip_ = true;
+    if (!clear) return;
     cairo_save(cr_);
     cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(cr_, color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0);

@@ -43,8 +43,9 @@ class CairoCanvas final : public RenderContext {
     // Replaces every pixel with a straight-alpha colour.
     void clear(const Color4B& color);
     // Starts a frame that composes only `damage` (device pixels): the rectangles are cleared to
-    // `color` and every later draw is clipped to them until finish().
-    void beginDamage(const std::vector<PixelRect>& damage, const Color4B& color);
+    // `color` (unless `clear` is false, when the first draw covers them anyway) and every later
+    // draw is clipped to them until finish().
+    void beginDamage(const std::vector<PixelRect>& damage, const Color4B& color, bool clear);
     // Ends a frame: unbalanced clips and layers are closed, the surface is flushed, and prepared
     // copies that were not used in this frame are dropped.
     void finish();

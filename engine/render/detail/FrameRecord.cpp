@@ -212,6 +212,26 @@ void FrameRecorder::finish() {
         closeLayer(RecordedCall{RecordedCall::Kind::EndLayer}, 6);
 }
 
+bool firstDrawCovers(const FrameRecord& record, const std::vector<PixelRect>& damage,
+                     const AffineTransform& worldToDevice) {
+    if (record.calls.empty()) return false;
+    const RecordedCall& first = record.calls.front();
+    if (first.kind != RecordedCall::Kind::Texture || first.texture->hasAlpha() ||
+        first.opacity != 255 || first.color != Color3B::white() ||
+        !(first.blend == kBlendAlphaPremultiplied || first.blend == kBlendCopy))
+        return false;
+    const AffineTransform toDevice = worldToDevice.after(first.transform);
+    constexpr float eps = 1e-4f;
+    if (std::fabs(toDevice.b) > eps || std::fabs(toDevice.c) > eps) return false;
+    // The pixels whose centres the quad holds, shrunk by one for rounding.
+    const Rect quad = toDevice.apply(first.rect);
+    const PixelRect inside = pixelsOf(quad, {-(1 << 24), -(1 << 24), 1 << 25, 1 << 25});
+    const PixelRect sure{inside.x + 2, inside.y + 2, inside.width - 4, inside.height - 4};
+    for (const PixelRect& rect : damage)
+        if (rect.intersection(sure) != rect) return false;
+    return true;
+}
+
 void replay(const FrameRecord& record, const std::vector<PixelRect>& damage,
             RenderContext& target) {
     std::vector<char> shown(record.items.size());

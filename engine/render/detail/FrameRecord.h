@@ -93,6 +93,11 @@ class FrameRecorder final : public RenderContext {
     std::vector<Layer> layers_;
 };
 
+// Whether the frame's first call paints an opaque picture, unclipped and unblended, over every
+// pixel of `damage`: then clearing the damage first changes nothing.
+bool firstDrawCovers(const FrameRecord& record, const std::vector<PixelRect>& damage,
+                     const AffineTransform& worldToDevice);
+
 // Runs the recorded calls against `target`, leaving out the items that meet none of `damage`
 // (clip calls always run, so that the clip state stays the one recorded).
 void replay(const FrameRecord& record, const std::vector<PixelRect>& damage, RenderContext& target);
