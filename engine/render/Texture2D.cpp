@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -27,8 +28,9 @@ bool validSize(int width, int height) {
 }
 
 // Takes ownership of `surface`; destroys it and returns null if cairo could not make it.
+// Atomic, so that a texture made off the main thread (a decoder's) still gets an id of its own.
 std::uint64_t nextContentId() {
-    static std::uint64_t counter = 0;
+    static std::atomic<std::uint64_t> counter{0};
     return ++counter;
 }
 
