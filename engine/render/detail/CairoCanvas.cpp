@@ -89,7 +89,7 @@ std::size_t CairoCanvas::CopyKeyHash::operator()(const CopyKey& k) const {
 
 std::size_t CairoCanvas::PlacedKeyHash::operator()(const PlacedKey& k) const {
     std::size_t h = CopyKeyHash()(k.copy);
-    for (std::int32_t v : {k.a, k.b, k.c, k.d, k.fx * 256 + k.fy})
+    for (std::int32_t v : {k.a, k.b, k.c, k.d, k.fx, k.fy})
         h ^= std::hash<std::int32_t>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     return h;
 }
