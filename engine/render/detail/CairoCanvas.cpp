@@ -203,6 +203,11 @@ const CairoCanvas::Copy* CairoCanvas::placedCopy(const Texture2D& texture, const
     const int w = static_cast<int>(std::ceil(box.maxX() - 1e-3f)) - ox;
     const int h = static_cast<int>(std::ceil(box.maxY() - 1e-3f)) - oy;
     if (w <= 0 || h <= 0 || w > 4 * Image::kMaxSide || h > 4 * Image::kMaxSide) return nullptr;
+    // A picture zoomed far past the frame would be copied whole for the little of it that shows:
+    // what is larger than the frame is drawn through its transform, clipped to what is composed.
+    const long long frameArea = static_cast<long long>(cairo_image_surface_get_width(surface_)) *
+                                cairo_image_surface_get_height(surface_);
+    if (static_cast<long long>(w) * h > frameArea) return nullptr;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
