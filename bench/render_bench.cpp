@@ -1,5 +1,6 @@
-// Drawing at the game's scale on one core: a full puzzle frame at 720 x 1280, and composing the
-// piece textures in render targets (mask, picture, stroke).
+// Drawing at the game's scale on one core: a full puzzle frame at 720 x 1280 composed whole, and
+// composing the piece textures in render targets (mask, picture, stroke). The frames of the real
+// game scene (drag, pan, zoom, first frame) are in board_frames_bench.
 
 #include <benchmark/benchmark.h>
 
@@ -68,6 +69,8 @@ void BM_PuzzleFrame(benchmark::State& state) {
     for (auto _ : state) {
         list.clear();
         root->visit(list, AffineTransform::identity());
+        // The whole frame each time, as after a resize: an unchanged frame composes nothing.
+        renderer.invalidate();
         renderer.render(list);
         benchmark::DoNotOptimize(renderer.data());
     }

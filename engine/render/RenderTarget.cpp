@@ -32,7 +32,7 @@ void RenderTarget::draw(const DrawList& list) {
 void RenderTarget::finish() {
     canvas_->finish();
     // Only this texture changed: copies of every other one stay good.
-    detail::TextureSurfaceAccess::markContentChanged(*texture_);
+    detail::TextureSurfaceAccess::pixelsChanged(*texture_);
 }
 
 }  // namespace engine

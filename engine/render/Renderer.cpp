@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "engine/render/detail/CairoCanvas.h"
+#include "engine/render/detail/Damage.h"
+#include "engine/render/detail/FrameRecord.h"
 
 namespace engine {
 
-Renderer::Renderer() {
+Renderer::Renderer()
+    : shown_(std::make_unique<detail::FrameRecord>()),
+      next_(std::make_unique<detail::FrameRecord>()) {
     setFrameSize(1, 1);
 }
 
@@ -39,12 +43,21 @@ bool Renderer::setFrameSize(int width, int height) {
     canvas_->setCachePlacedCopies(true);
     canvas_->clear(clearColor_);
     canvas_->finish();
+    damage_.assign(1, frameRect());
+    composeWhole_ = true;
     return true;
 }
 
 void Renderer::setDesignSize(const Size& designSize) {
     designSize_ = designSize;
     canvas_->setWorldToDevice(designToFrame());
+    composeWhole_ = true;
+}
+
+void Renderer::setClearColor(const Color4B& color) {
+    if (color == clearColor_) return;
+    clearColor_ = color;
+    composeWhole_ = true;
 }
 
 AffineTransform Renderer::designToFrame() const {
@@ -65,13 +78,32 @@ void Renderer::render(const DrawList& list, const FrameInfo& info) {
 }
 
 void Renderer::render(const DrawList& list) {
-    RenderContext& context = beginFrame();
-    context.drawList(list);
+    next_->clear();
+    {
+        detail::FrameRecorder recorder(*next_, designToFrame(), frameRect());
+        recorder.drawList(list);
+        recorder.finish();
+    }
+    if (composeWhole_ || !tracking_) {
+        damage_.assign(1, frameRect());
+    } else {
+        damage_ = detail::damageBetween(*shown_, *next_);
+        detail::coalesce(damage_, frameRect());
+    }
+    composeWhole_ = false;
+    std::swap(shown_, next_);
+    if (damage_.empty()) return;
+    canvas_->beginDamage(damage_, clearColor_,
+                         !detail::firstDrawCovers(*shown_, damage_, designToFrame()));
+    detail::replay(*shown_, damage_, *canvas_);
     endFrame();
 }
 
 RenderContext& Renderer::beginFrame() {
     canvas_->clear(clearColor_);
+    // Drawn without a record: the next frame cannot be compared with this one.
+    damage_.assign(1, frameRect());
+    composeWhole_ = true;
     return *canvas_;
 }
 

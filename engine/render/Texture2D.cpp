@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -27,6 +28,12 @@ bool validSize(int width, int height) {
 }
 
 // Takes ownership of `surface`; destroys it and returns null if cairo could not make it.
+// Atomic, so that a texture made off the main thread (a decoder's) still gets an id of its own.
+std::uint64_t nextContentId() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
 cairo_surface_t* checked(cairo_surface_t* surface) {
     if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
     cairo_surface_destroy(surface);
@@ -41,6 +48,7 @@ Texture2D::Texture2D(_cairo_surface* surface, std::vector<std::uint32_t> storage
       width_(cairo_image_surface_get_width(surface)),
       height_(cairo_image_surface_get_height(surface)),
       contentScale_(currentContentScale()),
+      contentId_(nextContentId()),
       hasAlpha_(hasAlpha) {}
 
 Texture2D::~Texture2D() {
@@ -130,6 +138,10 @@ RefPtr<Texture2D> TextureSurfaceAccess::wrap(cairo_surface_t* surface, bool hasA
         !validSize(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)))
         return nullptr;
     return Texture2D::adopt(cairo_surface_reference(surface), {}, hasAlpha);
+}
+
+void TextureSurfaceAccess::pixelsChanged(Texture2D& texture) {
+    texture.contentId_ = nextContentId();
 }
 
 }  // namespace detail

@@ -50,6 +50,11 @@ class Texture2D : public Ref {
     bool isAntialiased() const { return filter_ == TextureFilter::Linear; }
     void setAntialiased(bool on) { filter_ = on ? TextureFilter::Linear : TextureFilter::Nearest; }
 
+    // Names the texture's current pixels: unique among all textures ever made, and renewed
+    // whenever the pixels are redrawn (a render target finishing), so that a frame that shows
+    // the same id shows the same pixels.
+    std::uint64_t contentId() const { return contentId_; }
+
     // Premultiplied ARGB of pixel (x, y), y counted from the top row of the pixels as stored;
     // 0 outside the texture. Meant for tests and screenshots, not for per-frame use.
     std::uint32_t pixelAt(int x, int y) const;
@@ -71,10 +76,9 @@ class Texture2D : public Ref {
     int width_ = 0;
     int height_ = 0;
     float contentScale_ = 1;
+    std::uint64_t contentId_ = 0;
     bool hasAlpha_ = true;
     TextureFilter filter_ = TextureFilter::Linear;
-    // Counts the redraws of the pixels after creation (render targets).
-    std::uint64_t contentVersion_ = 0;
 };
 
 }  // namespace engine

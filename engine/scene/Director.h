@@ -10,7 +10,7 @@
 //   4. deliver the input that the View queued;
 //   5. give the actions started during this frame their first step;
 //   6. if anything changed on screen, visit the running scene into a draw list and hand it to
-//      the frame renderer.
+//      the frame renderer, which composes only what changed (Renderer::damage()).
 // While the animation is stopped (the application is in the background), tick does nothing.
 //
 // Scene changes requested during a frame take effect in step 3 of the next one (or of the same

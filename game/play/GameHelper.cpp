@@ -1,5 +1,6 @@
 #include "game/play/GameHelper.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/base/ContentScale.h"
@@ -15,6 +16,7 @@ constexpr float kKnobRatio = 190.0f / 570.0f;
 // Piece counts outside this range make no puzzle; the difficulty control offers 4 to 10.
 constexpr int kMinGameMode = 2;
 constexpr int kMaxGameMode = 10;
+int gLargestSide = kMaxGameMode;
 
 std::string formatPath(const char* format, const std::string& prefix, const std::string& id,
                        int index) {
@@ -45,13 +47,17 @@ void GameHelper::computeGeometry(float textureSize) {
     frameOffset_ = pieceFrameWidth_ * designOffset_ / pieceDesignWidth_;
 }
 
+void GameHelper::setLargestSide(int side) {
+    gLargestSide = std::clamp(side, kMaxGameMode, kLargestBenchSide);
+}
+
 void GameHelper::init(const std::string& categoryId, int puzzleIndex, int gameMode,
                       bool rotationEnabled) {
     categoryId_ = categoryId;
     puzzleIndex_ = puzzleIndex;
     // A corrupt caller value must not divide by zero or cut thousands of pieces.
     gameMode_ = gameMode < kMinGameMode   ? kMinGameMode
-                : gameMode > kMaxGameMode ? kMaxGameMode
+                : gameMode > gLargestSide ? gLargestSide
                                           : gameMode;
     rotationEnabled_ = rotationEnabled;
     textureSize_ = kTextureSize;

@@ -18,6 +18,10 @@ class GameHelper {
 
     // Sets the current puzzle and derives the geometry, reading the content scale factor now.
     void init(const std::string& categoryId, int puzzleIndex, int gameMode, bool rotationEnabled);
+    // Pieces per side that init() accepts at most: 10 in the game; benchmarks raise it (up to
+    // kLargestBenchSide) to measure how frames grow with the piece count.
+    static constexpr int kLargestBenchSide = 40;
+    static void setLargestSide(int side);
 
     const std::string& getPuzzleCategoryId() const { return categoryId_; }
     int getPuzzleIdx() const { return puzzleIndex_; }

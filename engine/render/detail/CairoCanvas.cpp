@@ -4,6 +4,7 @@
 #include "engine/render/detail/CairoCanvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -28,6 +29,12 @@ bool coversPixels(const AffineTransform& t) {
     const float det = t.a * t.d - t.b * t.c;
     return std::isfinite(det) && std::isfinite(t.tx) && std::isfinite(t.ty) &&
            std::fabs(det) > 1e-12f;
+}
+
+bool hasStraightAxes(const AffineTransform& t) {
+    constexpr float eps = 1e-4f;
+    return (std::fabs(t.b) < eps && std::fabs(t.c) < eps) ||
+           (std::fabs(t.a) < eps && std::fabs(t.d) < eps);
 }
 
 // How one blend function is carried out: the operator, and what the source needs first.
@@ -55,6 +62,10 @@ std::uint8_t mul255(unsigned a, unsigned b) {
     return static_cast<std::uint8_t>((a * b + 127) / 255);
 }
 
+// Frames that copies for the frame buffer outlive their last use: a resting node is drawn again
+// only when something near it changes.
+constexpr std::uint64_t kFrameBufferCopyFrames = 120;
+
 }  // namespace
 
 namespace {
@@ -62,7 +73,7 @@ namespace {
 // A copy stays good while its texture lives and its pixels were not drawn again since.
 bool isCurrentCopy(const WeakRef<Texture2D>& source, std::uint64_t version,
                    const Texture2D& texture) {
-    return source.get() == &texture && version == TextureSurfaceAccess::contentVersion(texture);
+    return source.get() == &texture && version == texture.contentId();
 }
 
 }  // namespace
@@ -78,7 +89,7 @@ std::size_t CairoCanvas::CopyKeyHash::operator()(const CopyKey& k) const {
 
 std::size_t CairoCanvas::PlacedKeyHash::operator()(const PlacedKey& k) const {
     std::size_t h = CopyKeyHash()(k.copy);
-    for (std::int32_t v : {k.a, k.b, k.c, k.d, k.fx * 8 + k.fy})
+    for (std::int32_t v : {k.a, k.b, k.c, k.d, k.fx, k.fy})
         h ^= std::hash<std::int32_t>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     return h;
 }
@@ -104,6 +115,23 @@ void CairoCanvas::clear(const Color4B& color) {
     cairo_restore(cr_);
 }
 
+void CairoCanvas::beginDamage(const std::vector<PixelRect>& damage, const Color4B& color,
+                              bool clear) {
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_reset_clip(cr_);
+    for (const PixelRect& rect : damage)
+        cairo_rectangle(cr_, rect.x, rect.y, rect.width, rect.height);
+    cairo_clip(cr_);
+    damageClip_ = true;
+    if (!clear) return;
+    cairo_save(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr_, color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+}
+
 void CairoCanvas::finish() {
     while (layerDepth_ > 0) {
         // An unbalanced layer is dropped onto the surface as it is.
@@ -113,15 +141,20 @@ void CairoCanvas::finish() {
     }
     while (clipDepth_ > 0)
         popClip();
+    if (damageClip_) {
+        cairo_restore(cr_);
+        damageClip_ = false;
+    }
     cairo_surface_flush(surface_);
     dropCopies(false);
     ++frame_;
 }
 
 void CairoCanvas::dropCopies(bool all) {
+    const std::uint64_t lifetime = cachePlaced_ ? kFrameBufferCopyFrames : 1;
     auto sweep = [&](auto& map) {
         for (auto it = map.begin(); it != map.end();) {
-            if (all || it->second.lastFrame != frame_ || it->second.source.expired()) {
+            if (all || frame_ - it->second.lastFrame >= lifetime || it->second.source.expired()) {
                 cairo_surface_destroy(it->second.surface);
                 it = map.erase(it);
             } else {
@@ -131,20 +164,22 @@ void CairoCanvas::dropCopies(bool all) {
     };
     sweep(copies_);
     sweep(placed_);
+    // A sighting counts for the next frame only.
+    for (auto it = seen_.begin(); it != seen_.end();)
+        it = all || it->second != frame_ ? seen_.erase(it) : std::next(it);
 }
 
 const CairoCanvas::Copy* CairoCanvas::placedCopy(const Texture2D& texture, const CopyKey& copyKey,
                                                  cairo_surface_t* source, double originX,
                                                  double originY, const AffineTransform& toDevice) {
-    auto q = [](float v) { return static_cast<std::int32_t>(std::lround(v * 4096)); };
-    // Positions keep their sub-pixel part to an eighth of a pixel, so that sampling matches the
-    // transformed draw; a copy is reused while its node rests.
-    const std::int32_t fx =
-        static_cast<std::int32_t>(std::lround((toDevice.tx - std::floor(toDevice.tx)) * 8));
-    const std::int32_t fy =
-        static_cast<std::int32_t>(std::lround((toDevice.ty - std::floor(toDevice.ty)) * 8));
-    const PlacedKey key{copyKey, q(toDevice.a), q(toDevice.b), q(toDevice.c), q(toDevice.d), fx,
-                        fy};
+    // The copy is made at the draw's exact scale, turn and sub-pixel position, so that blitting
+    // it leaves the pixels that drawing through the transform leaves, edges included; a copy is
+    // reused while its node rests.
+    auto exact = [](float v) { return std::bit_cast<std::int32_t>(v); };
+    const float fracX = toDevice.tx - std::floor(toDevice.tx);
+    const float fracY = toDevice.ty - std::floor(toDevice.ty);
+    const PlacedKey key{copyKey,           exact(toDevice.a), exact(toDevice.b), exact(toDevice.c),
+                        exact(toDevice.d), exact(fracX),      exact(fracY)};
     auto it = placed_.find(key);
     if (it != placed_.end()) {
         if (isCurrentCopy(it->second.source, it->second.version, texture)) {
@@ -154,8 +189,12 @@ const CairoCanvas::Copy* CairoCanvas::placedCopy(const Texture2D& texture, const
         cairo_surface_destroy(it->second.surface);
         placed_.erase(it);
     }
-    const AffineTransform linear{toDevice.a, toDevice.b, toDevice.c,
-                                 toDevice.d, fx / 8.0f,  fy / 8.0f};
+    // Only what was drawn the same way in the frame before is worth a copy: a moving or zooming
+    // node would make one every frame and drop it.
+    auto [sighting, first] = seen_.try_emplace(key, frame_);
+    if (first || sighting->second == frame_) return nullptr;
+    seen_.erase(sighting);
+    const AffineTransform linear{toDevice.a, toDevice.b, toDevice.c, toDevice.d, fracX, fracY};
     const Rect src(static_cast<float>(copyKey.x), static_cast<float>(copyKey.y),
                    static_cast<float>(copyKey.width), static_cast<float>(copyKey.height));
     const Rect box = linear.apply(src);
@@ -164,6 +203,11 @@ const CairoCanvas::Copy* CairoCanvas::placedCopy(const Texture2D& texture, const
     const int w = static_cast<int>(std::ceil(box.maxX() - 1e-3f)) - ox;
     const int h = static_cast<int>(std::ceil(box.maxY() - 1e-3f)) - oy;
     if (w <= 0 || h <= 0 || w > 4 * Image::kMaxSide || h > 4 * Image::kMaxSide) return nullptr;
+    // A picture zoomed far past the frame would be copied whole for the little of it that shows:
+    // what is larger than the frame is drawn through its transform, clipped to what is composed.
+    const long long frameArea = static_cast<long long>(cairo_image_surface_get_width(surface_)) *
+                                cairo_image_surface_get_height(surface_);
+    if (static_cast<long long>(w) * h > frameArea) return nullptr;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
@@ -186,7 +230,7 @@ const CairoCanvas::Copy* CairoCanvas::placedCopy(const Texture2D& texture, const
     cairo_surface_flush(surface);
     Copy& copy = placed_[key];
     copy = Copy{WeakRef<Texture2D>(const_cast<Texture2D*>(&texture)),
-                TextureSurfaceAccess::contentVersion(texture),
+                texture.contentId(),
                 surface,
                 frame_,
                 ox,
@@ -250,7 +294,7 @@ cairo_surface_t* CairoCanvas::preparedCopy(const Texture2D& texture, int x, int 
     }
     cairo_surface_mark_dirty(copy);
     copies_[key] = Copy{WeakRef<Texture2D>(const_cast<Texture2D*>(&texture)),
-                        TextureSurfaceAccess::contentVersion(texture), copy, frame_};
+                        texture.contentId(), copy, frame_};
     return copy;
 }
 
@@ -315,7 +359,12 @@ void CairoCanvas::drawTexture(const Texture2D& texture, const Rect& sourcePixels
     cairo_pattern_set_filter(pattern, textureFilter(texture));
     // Edge texels repeat, as with a GPU's clamp-to-edge, so quad borders stay crisp.
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_set_operator(cr_, plan.op);
+    // An opaque picture drawn whole over what is below replaces it: the same pixels, without
+    // reading and blending the destination (a board background scaled over the whole frame).
+    // Kept to quads whose clip is a set of whole pixels.
+    const bool replaces = plan.op == CAIRO_OPERATOR_OVER && !needsCopy && paintAlpha >= 1 &&
+                          !texture.hasAlpha() && hasStraightAxes(toDevice);
+    cairo_set_operator(cr_, replaces ? CAIRO_OPERATOR_SOURCE : plan.op);
     if (paintAlpha >= 1)
         cairo_paint(cr_);
     else
@@ -331,9 +380,7 @@ const CairoCanvas::Copy* CairoCanvas::placedFor(const Texture2D& texture, const 
                                                 double originY) {
     if (!cachePlaced_ || (op != CAIRO_OPERATOR_OVER && op != CAIRO_OPERATOR_ADD)) return nullptr;
     constexpr float eps = 1e-4f;
-    const bool straightAxes = (std::fabs(toDevice.b) < eps && std::fabs(toDevice.c) < eps) ||
-                              (std::fabs(toDevice.a) < eps && std::fabs(toDevice.d) < eps);
-    if (!straightAxes) return nullptr;
+    if (!hasStraightAxes(toDevice)) return nullptr;
     // Already a plain blit.
     if (std::fabs(toDevice.a - 1) < eps && std::fabs(toDevice.d - 1) < eps &&
         std::fabs(toDevice.tx - std::round(toDevice.tx)) < eps &&

@@ -6,13 +6,19 @@
 // Blend functions become cairo operators; where the GPU equation needs the source changed first
 // (a tint, straight alpha, or an opacity that an unbounded operator cannot apply), the canvas
 // draws from a prepared copy of the texture region, cached while it keeps being used.
+//
+// Drawn into the frame buffer, a texture scaled or turned the same way in two frames is kept
+// scaled and turned (a placed copy), so that drawing it again is a plain blit; what moves or
+// changes scale is drawn straight through its transform and nothing is cached for it.
 
 #include <cairo.h>
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/render/PixelRect.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/Texture2D.h"
 
@@ -28,13 +34,18 @@ class CairoCanvas final : public RenderContext {
     CairoCanvas& operator=(const CairoCanvas&) = delete;
 
     void setWorldToDevice(const AffineTransform& worldToDevice) { worldToDevice_ = worldToDevice; }
-    // Keeps scaled and turned copies of what is drawn from frame to frame (the frame buffer); a
-    // target drawn once gains nothing from them.
+    // Keeps scaled and turned copies of what is drawn unchanged from frame to frame, and prepared
+    // copies for a while after their last use (the frame buffer, where a resting node may not be
+    // drawn again for many frames); a target drawn once gains nothing from them.
     void setCachePlacedCopies(bool on) { cachePlaced_ = on; }
     const AffineTransform& worldToDevice() const { return worldToDevice_; }
 
     // Replaces every pixel with a straight-alpha colour.
     void clear(const Color4B& color);
+    // Starts a frame that composes only `damage` (device pixels): the rectangles are cleared to
+    // `color` (unless `clear` is false, when the first draw covers them anyway) and every later
+    // draw is clipped to them until finish().
+    void beginDamage(const std::vector<PixelRect>& damage, const Color4B& color, bool clear);
     // Ends a frame: unbalanced clips and layers are closed, the surface is flushed, and prepared
     // copies that were not used in this frame are dropped.
     void finish();
@@ -74,8 +85,8 @@ class CairoCanvas final : public RenderContext {
     // the same scale and turn is a plain blit.
     struct PlacedKey {
         CopyKey copy;
-        std::int32_t a, b, c, d;  // the linear part, in 1/4096
-        std::int32_t fx, fy;      // the sub-pixel part of the position, in 1/8 pixel
+        std::int32_t a, b, c, d;  // the linear part, as float bits
+        std::int32_t fx, fy;      // the sub-pixel part of the position, as float bits
         bool operator==(const PlacedKey&) const = default;
     };
     struct PlacedKeyHash {
@@ -97,11 +108,14 @@ class CairoCanvas final : public RenderContext {
     cairo_surface_t* surface_;
     AffineTransform worldToDevice_;
     bool cachePlaced_ = false;
+    bool damageClip_ = false;
     int clipDepth_ = 0;
     int layerDepth_ = 0;
     std::uint64_t frame_ = 1;
     std::unordered_map<CopyKey, Copy, CopyKeyHash> copies_;
     std::unordered_map<PlacedKey, Copy, PlacedKeyHash> placed_;
+    // Placed draws seen once, by the frame they were seen in: a second sighting makes the copy.
+    std::unordered_map<PlacedKey, std::uint64_t, PlacedKeyHash> seen_;
 };
 
 }  // namespace engine::detail
