@@ -1,6 +1,12 @@
 #include "tests/game/scenes/lobby/LobbyWorld.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "engine/event/KeyCode.h"
 #include "engine/render/Image.h"
@@ -93,6 +99,7 @@ LobbyWorld::LobbyWorld(const LobbyScreen& screen)
 }
 
 LobbyWorld::~LobbyWorld() {
+    releaseThumbnails();
     lobby = nullptr;
     runtime.reset();
     engine::SpriteFrameCache::shared().removeSpriteFrames();
@@ -108,10 +115,40 @@ void LobbyWorld::useCatalogue(int count, bool thumbnails) {
     env->relaunchServices();
     MivoGame::sharedGame()->setDeviceType(profile);
     if (!thumbnails) return;
-    Lobby* catalogue = Lobby::sharedLobby();
     for (std::size_t n = 0; n < catalogueIds.size(); ++n)
-        writePicture(catalogue->getThumbnailUrl(catalogueIds[n], 0),
-                     0xff000000u | std::uint32_t(40 * n % 256) << 16 | 0x8040u);
+        writePicture(thumbnailPath(n), 0xff000000u | std::uint32_t(40 * n % 256) << 16 | 0x8040u);
+}
+
+std::string LobbyWorld::thumbnailPath(std::size_t index) const {
+    // Where the catalogue's thumbnail downloads put a category's picture.
+    return env->writablePath() + catalogueIds.at(index) + "/" + catalogueIds.at(index) + ".jpg";
+}
+
+void LobbyWorld::blockThumbnail(std::size_t index) {
+    ASSERT_LT(index, catalogueIds.size());
+    const std::string path = thumbnailPath(index);
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+    blocked.push_back(path);
+}
+
+void LobbyWorld::releaseThumbnails() {
+    // A reader waiting in the pipe's open is let through by a writer that closes at once: it
+    // reads nothing, and the load fails.
+    for (const std::string& path : blocked) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < until) {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::filesystem::remove(path);
+    }
+    blocked.clear();
 }
 
 void LobbyWorld::useGameRoutes() {
