@@ -99,7 +99,7 @@ LobbyWorld::LobbyWorld(const LobbyScreen& screen)
 }
 
 LobbyWorld::~LobbyWorld() {
-    releaseThumbnails();
+    releaseTextureLoads();
     lobby = nullptr;
     runtime.reset();
     engine::SpriteFrameCache::shared().removeSpriteFrames();
@@ -124,16 +124,16 @@ std::string LobbyWorld::thumbnailPath(std::size_t index) const {
     return env->writablePath() + catalogueIds.at(index) + "/" + catalogueIds.at(index) + ".jpg";
 }
 
-void LobbyWorld::blockThumbnail(std::size_t index) {
-    ASSERT_LT(index, catalogueIds.size());
-    const std::string path = thumbnailPath(index);
-    std::filesystem::remove(path);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
-    blocked.push_back(path);
+void LobbyWorld::stallTextureLoads() {
+    for (int n = 0; n < engine::TextureCache::kWorkerThreads; ++n) {
+        const std::string path = env->writablePath() + "stalled" + std::to_string(n);
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+        blocked.push_back(path);
+        engine::TextureCache::shared().addImageAsync(path, nullptr);
+    }
 }
 
-void LobbyWorld::releaseThumbnails() {
+void LobbyWorld::releaseTextureLoads() {
     // A reader waiting in the pipe's open is let through by a writer that closes at once: it
     // reads nothing, and the load fails.
     for (const std::string& path : blocked) {

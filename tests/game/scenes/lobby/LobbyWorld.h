@@ -36,11 +36,12 @@ class LobbyWorld : public ::testing::Test {
     // A catalogue of `count` categories, every one in the carousel, cached as fetched just now;
     // their thumbnails written when `thumbnails`. Call before open().
     void useCatalogue(int count, bool thumbnails = true);
-    // The thumbnail of catalogue category `index` becomes a pipe that no one writes: a load of it
-    // waits until releaseThumbnails() (called by the fixture's end at the latest).
-    void blockThumbnail(std::size_t index);
+    // A disk that does not answer: every texture decoder waits on a pipe that no one writes, so
+    // textures loaded after this come in only after releaseTextureLoads() (called by the
+    // fixture's end at the latest).
+    void stallTextureLoads();
+    void releaseTextureLoads();
     std::string thumbnailPath(std::size_t index) const;
-    void releaseThumbnails();
     // The game's own routes in place of the recording ones.
     void useGameRoutes();
 

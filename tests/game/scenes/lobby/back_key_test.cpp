@@ -130,7 +130,7 @@ TEST_F(LobbyWorld, KeysAndTouchesWhileLeavingDoNothing) {
 
 TEST_F(LobbyWorld, WhileTheCarouselLoadsNeitherTheMenuNorTheBackKeyReacts) {
     useCatalogue(5);
-    blockThumbnail(2);
+    stallTextureLoads();
     open(/*ready=*/false);
     runtime->advance(0.5);
     ASSERT_FALSE(lobby->isReady());
@@ -139,7 +139,7 @@ TEST_F(LobbyWorld, WhileTheCarouselLoadsNeitherTheMenuNorTheBackKeyReacts) {
     EXPECT_EQ(callsTo("showConfirmDialog"), 0);
     EXPECT_TRUE(led.empty());
     EXPECT_EQ(lobby->getSlideMenu(), nullptr);
-    releaseThumbnails();
+    releaseTextureLoads();
     ASSERT_TRUE(waitFor([&] { return lobby->isReady(); }));
     EXPECT_TRUE(lobby->featured().isBuilt());
     EXPECT_NE(lobby->getSlideMenu(), nullptr);
