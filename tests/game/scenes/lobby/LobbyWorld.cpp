@@ -41,15 +41,6 @@ std::string catalogueDocument(const std::vector<std::string>& ids) {
     return document + "]";
 }
 
-void writePicture(const std::string& path, std::uint32_t argb) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    constexpr int kSide = 64;
-    std::optional<engine::Image> image = engine::Image::fromPixels(
-        kSide, kSide, std::vector<std::uint32_t>(kSide * kSide, argb), false);
-    ASSERT_TRUE(image);
-    ASSERT_TRUE(image->saveJpeg(path, 90));
-}
-
 RefPtr<engine::Scene> standIn() {
     return engine::Scene::create();
 }
@@ -190,6 +181,19 @@ void LobbyWorld::tap(Vec2 point) {
 
 void LobbyWorld::back() {
     runtime->pressBack();
+}
+
+void LobbyWorld::writePicture(const std::string& path, std::uint32_t argb, int side) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::optional<engine::Image> image = engine::Image::fromPixels(
+        side, side, std::vector<std::uint32_t>(std::size_t(side) * side, argb), false);
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(image->saveJpeg(path, 90));
+}
+
+void LobbyWorld::answerImage(int code) {
+    handleCYOImageCreated(code);
+    runtime->step();
 }
 
 void LobbyWorld::answerConfirm(bool yes) {

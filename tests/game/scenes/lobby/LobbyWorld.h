@@ -55,6 +55,10 @@ class LobbyWorld : public ::testing::Test {
     void back();
     // The host's answer to its confirmation dialog, as the bridge delivers it.
     void answerConfirm(bool yes);
+    // The host's answer about a photo or a puzzle picture it was asked to make.
+    void answerImage(int code);
+    // A square JPEG of one colour, as the host or a download would leave it.
+    static void writePicture(const std::string& path, std::uint32_t argb, int side = 64);
     std::vector<std::string> takeSounds();
     int callsTo(const std::string& method) const;
 
