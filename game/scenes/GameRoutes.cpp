@@ -36,7 +36,10 @@ Routes gameRoutes() {
     return table;
 }
 
+// Without the art (a build that generated other densities) the game still starts, on a plain
+// screen.
 engine::RefPtr<engine::Scene> openingScene() {
     if (auto splash = SplashScene::createScene()) return splash;
-    return LobbyScene::createScene();
+    if (auto lobby = LobbyScene::createScene()) return lobby;
+    return engine::Scene::create();
 }

@@ -65,9 +65,8 @@ TEST(GameRoutes, LeadToTheScreensOfTheGame) {
     engine::SpriteFrameCache::shared().removeSpriteFrames();
 }
 
-// The splash opens the game; without the game's art nothing can be shown, and the launch fails
-// rather than running an empty screen.
-TEST(OpeningScene, IsTheSplashOrWithoutTheArtNothing) {
+// The splash opens the game; without the game's art the game still starts, on a plain screen.
+TEST(OpeningScene, IsTheSplashOrWithoutTheArtAPlainScreen) {
     for (const bool withArt : {true, false}) {
         SCOPED_TRACE(withArt ? "with the art" : "without it");
         GameTestEnvironment env;
@@ -75,10 +74,11 @@ TEST(OpeningScene, IsTheSplashOrWithoutTheArtNothing) {
         engine::SpriteFrameCache::shared().removeSpriteFrames();
         if (!withArt) engine::FileUtils::shared().setSearchPaths({env.writablePath()});
         engine::RefPtr<engine::Scene> opening = openingScene();
+        ASSERT_TRUE(opening);
         if (withArt)
             EXPECT_TRUE(layerOf<SplashScene>(opening));
         else
-            EXPECT_FALSE(opening);
+            EXPECT_TRUE(opening->getChildren().empty());
         engine::SpriteFrameCache::shared().removeSpriteFrames();
     }
 }
