@@ -53,17 +53,22 @@ struct JourneyBench {
 
     // Steps frames until `done`, waiting for the workers' results in between.
     bool stepUntil(const std::function<bool()>& done) {
-        for (int n = 0; n < 100000 && !done(); ++n) {
+        for (int n = 0; n < 3000 && !done(); ++n) {
             engine::TaskQueue::main().waitForTask(std::chrono::milliseconds(1));
             world.runtime->step();
         }
         return done();
     }
 
-    void slide(benchmark::State& state) {
+    // The slide to the scene of `Layer`, untimed; null when that scene does not come.
+    template <typename Layer>
+    Layer* slideTo(benchmark::State& state) {
         state.PauseTiming();
-        stepUntil([this] { return !director().isTransitionRunning(); });
+        stepUntil([this] {
+            return !director().isTransitionRunning() && inFront<Layer>(director()) != nullptr;
+        });
         state.ResumeTiming();
+        return inFront<Layer>(director());
     }
 
     LobbyScene* openLobby() {
@@ -82,13 +87,11 @@ struct JourneyBench {
     // False, with the reason, when a step of the journey did not come.
     bool journey(benchmark::State& state, LobbyScene* lobby) {
         world.runtime->tap(centreOf(lobby->getItem(LobbyScene::kMyCollection)));
-        slide(state);
-        auto* categories = inFront<PuzzleCategoryScene>(director());
+        auto* categories = slideTo<PuzzleCategoryScene>(state);
         if (!categories || !stepUntil([categories] { return categories->isReady(); }))
             return fail(state, "no collection");
         world.runtime->tap(centreOf(categories->getGrid().getIcons().front()));
-        slide(state);
-        auto* select = inFront<PuzzleSelectScene>(director());
+        auto* select = slideTo<PuzzleSelectScene>(state);
         if (!select || !stepUntil([select] { return select->isReady(); }))
             return fail(state, "no puzzles");
         world.runtime->tap(centreOf(select->getGrid().getIcons().front()));
@@ -98,6 +101,7 @@ struct JourneyBench {
         dialog.changeSliderProgress(dialog.getTrack()->getContentSize().width, false);
         if (dialog.getGameMode() != 10) return fail(state, "not 10 x 10");
         world.runtime->tap(centreOf(dialog.getPlayButton()));
+        stepUntil([this] { return inFront<GameScene>(director()) != nullptr; });
         auto* game = inFront<GameScene>(director());
         if (!game || !stepUntil([game] { return game->isReady() || game->hasLoadFailed(); }) ||
             !game->isReady())
