@@ -11,6 +11,7 @@
 
 #include "engine/platform/MessageBox.h"
 #include "engine/scene/Director.h"
+#include "game/app/AppDelegate.h"
 #include "game/catalogue/Lobby.h"
 #include "game/catalogue/MyCollection.h"
 #include "game/play/GameHelper.h"
@@ -135,6 +136,33 @@ TEST_F(LobbyDestinationsTest, CategoriesTheCatalogueNoLongerListsAreHarmless) {
     ASSERT_TRUE(waitFor([] { return inFront<PuzzleCategoryScene>() != nullptr; }));
     runtime->advance(0.6);
     EXPECT_FALSE(engine::recordedMessageBoxes().empty());
+}
+
+TEST_F(LobbyWorld, ALaunchGoesThroughTheSplashToTheLobbyAndEndsThroughItsExit) {
+    AppDelegate app;
+    ASSERT_TRUE(runtime->launch(app));
+    runtime->step();
+    ASSERT_TRUE(waitFor([] { return inFront<LobbyScene>() != nullptr; }));
+    lobby = inFront<LobbyScene>();
+    ASSERT_TRUE(waitFor([&] { return lobby->isReady(); }));
+    runtime->advance(0.5);
+    back();
+    ASSERT_EQ(callsTo("showConfirmDialog"), 1);
+    answerConfirm(true);
+    runtime->advance(LobbyScene::kExitDelaySeconds + 0.05);
+    EXPECT_TRUE(runtime->director().isQuitRequested());
+}
+
+// The app sent to the background in the middle of a slide: the slide ends once it is back.
+TEST_F(LobbyDestinationsTest, BackgroundMidSlideAndBack) {
+    open();
+    tap(itemCentre(LobbyScene::kMyCollection));
+    runtime->advance(0.1);
+    runtime->enterBackground();
+    runtime->advance(1);
+    runtime->enterForeground();
+    settle();
+    EXPECT_NE(inFront<PuzzleCategoryScene>(), nullptr);
 }
 
 }  // namespace
