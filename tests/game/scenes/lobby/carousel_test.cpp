@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,10 @@ TEST_P(LobbyCarouselTest, BuiltOnlyOnTallScreensWithFiveOrMoreCategories) {
     EXPECT_EQ(lobby->featured().isBuilt(), c.carousel);
     EXPECT_EQ(lobby->getStripHeight() > 0, c.carousel) << "no strip, no touch falls on it";
     if (c.carousel) {
-        EXPECT_EQ(lobby->featured().getExpected(), c.categories);
+        EXPECT_EQ(lobby->featured().getExpected(),
+                  std::min<int>(c.categories, FeaturedCarousel::kMaximumItems));
+        EXPECT_EQ(lobby->featured().carousel().getItems().size(),
+                  std::min<std::size_t>(c.categories, FeaturedCarousel::kMaximumItems));
         EXPECT_TRUE(lobby->featured().carousel().getCentreItem());
     }
     // The menu works either way, and the strip never hides an item's tap.
