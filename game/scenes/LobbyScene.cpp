@@ -184,6 +184,9 @@ void LobbyScene::becomeReady() {
 }
 
 void LobbyScene::onBecameVisible() {
+    // A touch that was under way when a pushed scene covered the lobby never ends here.
+    touchId_.reset();
+    releasePressedItem();
     // A category seen in a pushed scene (the store) counts when the lobby comes back.
     if (newBadge_) newBadge_->setVisible(!lobby_->isNewCategoriesSeen());
     listenWhileVisible(CYO_IMAGE_CREATED_NOTIFICATION, [this](engine::EventCustom* event) {
