@@ -29,7 +29,8 @@ namespace {
 
 constexpr float kFirstColumnX = 113.5f;
 constexpr float kFirstRowDrop = 116;
-constexpr float kLabelSize = 16, kLabelY = 26, kTwoLineLabelY = 28;
+// A two-line label stands higher, so that its second line stays on the item's plate.
+constexpr float kLabelSize = 16, kLabelY = 26, kTwoLineLabelY = 34;
 constexpr engine::Color3B kBlack{0, 0, 0};
 constexpr engine::Color3B kWhite{255, 255, 255};
 constexpr char kBadgeFrame[] = "icon_badge.png";

@@ -112,7 +112,7 @@ TEST_F(LobbyWorld, LabelsAndBadges) {
         const std::string text = game->getLocalizedString(LobbyScene::kItemNames[k]);
         const bool twoLines = text.find("%s") != std::string::npos;
         EXPECT_EQ(label->getString().find('%'), std::string::npos) << text;
-        EXPECT_EQ(label->getPositionY(), twoLines ? 28 : 26) << text;
+        EXPECT_EQ(label->getPositionY(), twoLines ? 34 : 26) << text;
     }
 }
 
