@@ -107,9 +107,10 @@ TEST_F(LobbyWorld, AnExitAnswerTheLobbyDidNotAskForDoesNothing) {
         open();
         c.before();
         answerConfirm(true);
+        // Read before the slide of the last case is over, which destroys the lobby.
+        EXPECT_FALSE(lobby->isExitScheduled());
         runtime->advance(1);
         EXPECT_FALSE(runtime->director().isQuitRequested());
-        EXPECT_FALSE(lobby->isExitScheduled());
     }
 }
 
