@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "assets/ui/AppIcon.h"
 #include "assets/ui/IconArt.h"
 #include "assets/ui/Icons.h"
 #include "assets/ui/UiFrames.h"
@@ -97,7 +98,7 @@ void sparkle(cairo_t* cr, double w, double h) {
 
 std::vector<ImageSpec> buildImages() {
     const auto png = ImageFormat::Png, webp = ImageFormat::Webp;
-    return {
+    std::vector<ImageSpec> images = {
         {"dialog_box.png", true, 560, 720, png, dialogBox},
         {"preview_drop_shadow.png", true, 630, 640, png, previewCard},
         // The big icons and rounded puzzle sprites: a 258-unit picture on a 315-unit canvas.
@@ -105,6 +106,9 @@ std::vector<ImageSpec> buildImages() {
         {"featured_bg.webp", true, 640, 290, webp, featuredStrip},
         {"animations/star_particle.png", false, 32, 32, png, sparkle},
     };
+    for (int size : appIconSizes())
+        images.push_back({appIconPath(size), false, double(size), double(size), png, drawAppIcon});
+    return images;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <unordered_map>
@@ -23,21 +24,52 @@ int mixVolume(float volume) {
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
 }
 
+// ALSA's library prints every step of a failed device search to stderr (eight lines on a
+// machine without a sound card) while SDL goes on to the next driver anyway. Its messages are
+// muted while the device opens: SDL's own error says why, once. The library is the one SDL
+// loads itself (same soname, so the same instance); without it there is nothing to mute.
+class QuietAlsa {
+  public:
+    QuietAlsa() {
+        static void* const library = dlopen("libasound.so.2", RTLD_NOW);
+        if (library)
+            setHandler_ = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
+        if (setHandler_) setHandler_(&ignore);
+    }
+    ~QuietAlsa() {
+        if (setHandler_) setHandler_(nullptr);  // ALSA's default handler again
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+  private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static void ignore(const char*, int, const char*, int, const char*, ...) {}
+    SetHandler setHandler_ = nullptr;
+};
+
 }  // namespace
 
 struct SdlAudioBackend::Device {
     DeviceState state = DeviceState::NotOpened;
     std::unordered_map<std::string, Mix_Chunk*> effects;
     Mix_Music* music = nullptr;
+    std::string error;
 
     bool open() {
         if (state != DeviceState::NotOpened) return state == DeviceState::Open;
         state = DeviceState::Unavailable;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        const QuietAlsa quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
         // MP3 may also be built into the mixer itself, so a failed init is not fatal here;
         // an undecodable file simply fails to load later.
         Mix_Init(MIX_INIT_MP3);
         if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSamples) != 0) {
+            error = Mix_GetError();
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
@@ -105,6 +137,10 @@ SdlAudioBackend::DeviceState SdlAudioBackend::deviceState() const {
 
 bool SdlAudioBackend::open() {
     return device_->open();
+}
+
+const std::string& SdlAudioBackend::openError() const {
+    return device_->error;
 }
 
 bool SdlAudioBackend::playEffect(const std::string& path, float volume) {

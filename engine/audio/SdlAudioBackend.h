@@ -34,6 +34,8 @@ class SdlAudioBackend : public AudioBackend {
     DeviceState deviceState() const;
     // Opens the device now rather than at the first sound; true when it is open.
     bool open();
+    // Why the device could not be opened (SDL's words); empty unless Unavailable.
+    const std::string& openError() const;
 
   private:
     struct Device;

@@ -1,5 +1,6 @@
 #include "engine/base/Random.h"
 
+#include <chrono>
 #include <cstdlib>
 
 namespace engine::random {
@@ -35,6 +36,22 @@ long lrand48() {
 }
 void srand48(long seed) {
     ::srand48(seed);
+}
+
+void seedAll(long seed) {
+    srand48(seed);
+    seedShared(static_cast<uint32_t>(seed));
+}
+
+long clockSeed() {
+    // splitmix64's finaliser: neighbouring clock readings give unrelated seeds.
+    uint64_t z = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count() ^
+                                       std::chrono::steady_clock::now().time_since_epoch().count());
+    z += 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<long>(z & 0x7FFFFFFFull);
 }
 
 }  // namespace engine::random

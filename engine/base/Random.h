@@ -22,4 +22,11 @@ float uniformReal(float min, float max);
 long lrand48();
 void srand48(long seed);
 
+// Seeds both generators from one value (0 to 2^31 - 1 keeps it printable as a --seed).
+void seedAll(long seed);
+
+// A seed that differs from launch to launch: the clock's nanoseconds, mixed so that launches a
+// moment apart land far apart. In [0, 2^31 - 1].
+long clockSeed();
+
 }  // namespace engine::random

@@ -1,5 +1,6 @@
 #include "game/app/AppDelegate.h"
 
+#include "engine/base/Random.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/View.h"
@@ -34,6 +35,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     director.setDisplayStats(false);
     director.setAnimationInterval(kAnimationInterval);
+    engine::random::seedAll(seed_ ? *seed_ : engine::random::clockSeed());
 
     const engine::Size frame = view->getFrameSize();
     const ScreenProfile profile = screenProfileForFrame(frame.width, frame.height);

@@ -7,6 +7,7 @@
 // After launch it keeps no state: the profile lives in MivoGame, the rest in the engine.
 
 #include <functional>
+#include <optional>
 
 #include "engine/base/Ref.h"
 #include "engine/platform/Application.h"
@@ -32,6 +33,11 @@ class AppDelegate : public engine::ApplicationDelegate {
     // puzzle); empty restores the usual one. A factory that yields null falls back to it too.
     void setFirstSceneFactory(SceneFactory factory) { firstScene_ = std::move(factory); }
 
+    // Launch seeds the random generators (the cut, the turns, the tray order) from the clock, so
+    // every launch plays differently; a seed given here makes the run repeatable instead.
+    void setRandomSeed(std::optional<long> seed) { seed_ = seed; }
+
   private:
     SceneFactory firstScene_;
+    std::optional<long> seed_;
 };

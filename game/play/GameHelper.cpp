@@ -60,14 +60,18 @@ void GameHelper::init(const std::string& categoryId, int puzzleIndex, int gameMo
 }
 
 std::string GameHelper::getPuzzleImagePath() const {
-    if (play::isCategoryBundled(categoryId_) || categoryId_ == play::kPuzzleOfTheWeekId ||
-        categoryId_ == play::kPremiumPackId)
-        return formatPath("puzzles/%s/%03d.webp", {}, categoryId_, puzzleIndex_);
+    return puzzleImagePath(categoryId_, puzzleIndex_);
+}
+
+std::string GameHelper::puzzleImagePath(const std::string& categoryId, int puzzleIndex) {
+    if (play::isCategoryBundled(categoryId) || categoryId == play::kPuzzleOfTheWeekId ||
+        categoryId == play::kPremiumPackId)
+        return formatPath("puzzles/%s/%03d.webp", {}, categoryId, puzzleIndex);
     // Downloaded ids come from the catalogue: one that would leave the writable directory names
     // no picture (the load fails and the scene says so).
-    if (!engine::FileUtils::isSafeRelativePath(categoryId_)) return {};
+    if (!engine::FileUtils::isSafeRelativePath(categoryId)) return {};
     const std::string writable = engine::FileUtils::shared().writablePath();
-    if (categoryId_ == play::kCreateYourOwnId)
-        return formatPath("%s%s/puzzles/%03d.jpg", writable, categoryId_, puzzleIndex_);
-    return formatPath("%s%s/puzzles/%03d.webp", writable, categoryId_, puzzleIndex_);
+    if (categoryId == play::kCreateYourOwnId)
+        return formatPath("%s%s/puzzles/%03d.jpg", writable, categoryId, puzzleIndex);
+    return formatPath("%s%s/puzzles/%03d.webp", writable, categoryId, puzzleIndex);
 }

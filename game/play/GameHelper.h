@@ -37,6 +37,8 @@ class GameHelper {
     // Where the current puzzle's picture file lies: a package path for the categories the game
     // ships, a path in the writable directory for downloaded ones and the player's photos.
     std::string getPuzzleImagePath() const;
+    // The same for any puzzle (the package path is relative to the search paths).
+    static std::string puzzleImagePath(const std::string& categoryId, int puzzleIndex);
 
     // ---- saved state of the current puzzle (lists indexed by grid index)
     void saveGameState(const std::vector<std::vector<int>>& connected,

@@ -170,6 +170,9 @@ void GameScene::buildBoard() {
     }
     board_->SetMinScale(kBoard.startScale);
     board_->setScale(kBoard.startScale);
+    // The layer scales about its origin, which would leave the frame off to the left; it starts
+    // shifted by half of what the scale took off the width, so the frame sits centred.
+    board_->setPosition({visible_.width * (1 - kBoard.startScale) / 2, board_->getPositionY()});
 
     boardFrame_ = engine::LayerColor::create(kBoard.frameColor, kBoard.frameSide, kBoard.frameSide);
     boardFrame_->setIgnoreAnchorPointForPosition(false);

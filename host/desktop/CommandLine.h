@@ -53,11 +53,13 @@ struct CommandLineResult {
 // args excludes the program name.
 CommandLineResult parseCommandLine(const std::vector<std::string>& args);
 
-// The text printed by --help.
+// The text printed by --help, and the manual page (roff), both from the one option table.
 std::string usageText();
+std::string manPageText(const std::string& version);
 
 // Bounds of the numeric options.
 // A frame buffer of 8192 x 8192 took 3.3 GB and 25 s to start; 4096 covers every real screen.
 inline constexpr int kMaxFrameSide = 4096;
 inline constexpr long kMaxFrames = 100'000'000;
 inline constexpr long kMaxSeed = 2'147'483'647;
+inline constexpr int kMaxPuzzleIndex = 9999;

@@ -28,6 +28,7 @@
 #include "host/desktop/InputRecorder.h"
 #include "host/desktop/InputScript.h"
 #include "host/desktop/QuitHooks.h"
+#include "host/desktop/StartChecks.h"
 
 namespace {
 
@@ -73,7 +74,12 @@ void installPlatformServices(bool windowed) {
         return engine::FileUtils::shared().fullPathForFilename(file);
     });
     if (windowed) {
-        engine::AudioEngine::setBackend(std::make_unique<engine::SdlAudioBackend>());
+        // Opened now rather than at the first sound, so that a machine without sound hears
+        // about it once, at the start.
+        auto audio = std::make_unique<engine::SdlAudioBackend>();
+        if (!audio->open())
+            fail("no sound device (" + audio->openError() + "): the game plays silently");
+        engine::AudioEngine::setBackend(std::move(audio));
         engine::setMessageBoxPresenter(engine::sdlMessageBoxPresenter());
     } else {
         engine::AudioEngine::setBackend(nullptr);
@@ -103,8 +109,7 @@ void runHeadlessLoop(engine::Director& director, std::optional<long> frames, Inp
 }
 
 void seedRandom(long seed) {
-    engine::random::srand48(seed);
-    engine::random::seedShared(static_cast<std::uint32_t>(seed));
+    engine::random::seedAll(seed);
 }
 
 // --puzzle: the game starts straight into that puzzle; leaving it ends the run.
@@ -196,13 +201,22 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
         script = loadScript(options);
         if (!script) return 2;
     }
-    if (options.seed && !options.puzzle) seedRandom(*options.seed);
+    if (!options.headless)
+        if (const std::string problem = chooseVideoDrivers(); !problem.empty()) {
+            fail(problem);
+            return 1;
+        }
     if (!setUpDataDir(options)) return 1;
     engine::FileUtils::shared().setSearchPaths({resources});
     if (options.contentUrl && !ContentServer::setBaseUrl(*options.contentUrl)) {
         fail("cannot use the content address '" + *options.contentUrl + "'");
         return 2;
     }
+    if (options.puzzle)
+        if (const std::string problem = puzzleChoiceProblem(*options.puzzle); !problem.empty()) {
+            fail(problem);
+            return 2;
+        }
 
     const bool windowed = !options.headless;
     installPlatformServices(windowed);
@@ -246,6 +260,7 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
     }
 
     AppDelegate app;
+    app.setRandomSeed(options.seed);
     quit_hooks::add([&app] { app.applicationWillQuit(); });
     startIntoPuzzle(app, options);
     std::unique_ptr<InputRecorder> recorder;

@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
     if (options.version) {
         std::printf("mivo-jigsaw %.*s\n", static_cast<int>(gameVersion().size()),
                     gameVersion().data());
+        // Where this copy reads its art from: an installed copy's own, or the build tree's.
+        const std::string resources = findResourcesDir(argc > 0 ? argv[0] : "mivo-jigsaw");
+        std::printf("resources: %s\n", resources.empty() ? "(not found)" : resources.c_str());
         return 0;
     }
     return runDesktop(options, argc > 0 ? argv[0] : "mivo-jigsaw");

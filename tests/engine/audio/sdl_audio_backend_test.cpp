@@ -114,6 +114,8 @@ TEST_F(SdlAudioBackendTest, AnUnavailableDeviceStaysSilent) {
     AudioEngine::resumeMusic(music);
     AudioEngine::stopAllEffects();
     EXPECT_EQ(sdl->deviceState(), SdlAudioBackend::DeviceState::Unavailable);
+    // SDL's reason, for the one line the host prints.
+    EXPECT_NE(sdl->openError().find("no_such_driver"), std::string::npos) << sdl->openError();
 }
 
 }  // namespace

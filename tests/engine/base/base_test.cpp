@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 #include "engine/base/Math.h"
@@ -50,15 +51,18 @@ TEST(AffineTransform, ComposeAndInvert) {
 TEST(Random, UniformIntStaysInRangeAndIsReproducible) {
     random::seedShared(42);
     int first[8];
-    for (int& v : first) v = random::uniformInt(0, 3);
+    for (int& v : first)
+        v = random::uniformInt(0, 3);
     random::seedShared(42);
     int counts[4] = {};
     for (int i = 0; i < 8; ++i) {
         const int v = random::uniformInt(0, 3);
         EXPECT_EQ(v, first[i]);
     }
-    for (int i = 0; i < 4000; ++i) ++counts[random::uniformInt(0, 3)];
-    for (int c : counts) EXPECT_GT(c, 800);
+    for (int i = 0; i < 4000; ++i)
+        ++counts[random::uniformInt(0, 3)];
+    for (int c : counts)
+        EXPECT_GT(c, 800);
     EXPECT_EQ(random::uniformInt(5, 5), 5);
 }
 
@@ -70,18 +74,32 @@ TEST(Random, Lrand48FollowsItsSeed) {
     EXPECT_GE(a, 0);
 }
 
+TEST(Random, ClockSeedsOfLaunchesAMomentApartDiffer) {
+    std::set<long> seeds;
+    for (int i = 0; i < 100; ++i) {
+        const long seed = random::clockSeed();
+        EXPECT_GE(seed, 0);
+        EXPECT_LE(seed, 0x7FFFFFFFL);
+        seeds.insert(seed);
+    }
+    // Readings can repeat within the clock's resolution, but not all of them.
+    EXPECT_GT(seeds.size(), 1u);
+}
+
 TEST(TaskQueue, WorkerPostsRunOnDrainInOrder) {
     TaskQueue q;
     std::vector<int> seen;
     std::thread worker([&] {
-        for (int i = 0; i < 100; ++i) q.post([&seen, i] { seen.push_back(i); });
+        for (int i = 0; i < 100; ++i)
+            q.post([&seen, i] { seen.push_back(i); });
     });
     worker.join();
     EXPECT_TRUE(q.waitForTask(std::chrono::milliseconds(0)));
     q.post([&] { q.post([&] { seen.push_back(-1); }); });  // posted during drain: next drain
     EXPECT_EQ(q.drain(), 101u);
     ASSERT_EQ(seen.size(), 100u);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[i], i);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(seen[i], i);
     EXPECT_EQ(q.drain(), 1u);
     EXPECT_EQ(seen.back(), -1);
 }

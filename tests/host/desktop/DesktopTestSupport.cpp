@@ -1,5 +1,8 @@
 #include "tests/host/desktop/DesktopTestSupport.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -13,6 +16,8 @@
 #include "engine/base/TaskQueue.h"
 #include "engine/scene/Director.h"
 #include "game/bridge/HostAnswers.h"
+
+extern char** environ;
 
 std::vector<std::uint8_t> makeZip(const std::vector<ZipEntrySpec>& entries) {
     const std::string path = std::filesystem::temp_directory_path().string() + "/mivo-zip-" +
@@ -97,4 +102,47 @@ bool drainUntil(const std::function<bool()>& done, double seconds) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         queue.waitForTask(std::chrono::milliseconds(20));
     }
+}
+
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& dir, const std::vector<EnvSetting>& env) {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (std::none_of(env.begin(), env.end(),
+                         [&](const EnvSetting& s) { return s.name == name; }))
+            environment.push_back(entry);
+    }
+    for (const EnvSetting& setting : env)
+        if (setting.value) environment.push_back(setting.name + "=" + *setting.value);
+    std::vector<std::string> all = {program};
+    all.insert(all.end(), args.begin(), args.end());
+    const auto pointers = [](std::vector<std::string>& texts) {
+        std::vector<char*> list;
+        for (auto& t : texts)
+            list.push_back(t.data());
+        list.push_back(nullptr);
+        return list;
+    };
+    std::vector<char*> argv = pointers(all), envp = pointers(environment);
+
+    const std::string outPath = dir + "stdout.txt", errPath = dir + "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ProgramRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = readFile(outPath);
+    run.err = readFile(errPath);
+    return run;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,3 +45,19 @@ class AnswerLog {
 
 // Runs the main task queue until done() holds or seconds pass; false on time-out.
 bool drainUntil(const std::function<bool()>& done, double seconds = 20);
+
+// A program run to its end: its exit status (-1 when it did not exit by itself) and what it
+// wrote.
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+};
+// An environment variable for a run: set to the value, or removed when there is none.
+struct EnvSetting {
+    std::string name;
+    std::optional<std::string> value;
+};
+// Runs `program` with `args` in this process's environment changed by `env`; its output goes
+// through files in `dir` (which must exist).
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& dir, const std::vector<EnvSetting>& env = {});

@@ -122,21 +122,40 @@ void pullAndDrop(GameScene& game, ScriptWriter& script, Piece& piece, Vec2 board
     script.step(60);
 }
 
-std::optional<int> storedInt(const std::string& database, const std::string& key) {
+namespace {
+
+// One column of the setting's row, read by `column` while the statement is on it.
+template <typename Column>
+auto storedValue(const std::string& database, const std::string& key, Column column)
+    -> std::optional<decltype(column(nullptr))> {
     sqlite3* db = nullptr;
-    std::optional<int> value;
+    std::optional<decltype(column(nullptr))> value;
     if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 1000);
         sqlite3_stmt* select = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &select,
                                nullptr) == SQLITE_OK) {
             sqlite3_bind_text(select, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(select) == SQLITE_ROW) value = sqlite3_column_int(select, 0);
+            if (sqlite3_step(select) == SQLITE_ROW) value = column(select);
         }
         sqlite3_finalize(select);
     }
     sqlite3_close(db);
     return value;
+}
+
+}  // namespace
+
+std::optional<int> storedInt(const std::string& database, const std::string& key) {
+    return storedValue(database, key,
+                       [](sqlite3_stmt* row) { return row ? sqlite3_column_int(row, 0) : 0; });
+}
+
+std::optional<std::string> storedText(const std::string& database, const std::string& key) {
+    return storedValue(database, key, [](sqlite3_stmt* row) {
+        const unsigned char* text = row ? sqlite3_column_text(row, 0) : nullptr;
+        return std::string(text ? reinterpret_cast<const char*>(text) : "");
+    });
 }
 
 ExecutableRun startExecutable(const std::vector<std::string>& args, const std::string& dir) {

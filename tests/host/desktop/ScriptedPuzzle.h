@@ -68,6 +68,7 @@ void pullAndDrop(GameScene& game, ScriptWriter& script, Piece& piece, engine::Ve
 
 // An integer setting as the executable stored it, read straight from its database.
 std::optional<int> storedInt(const std::string& database, const std::string& key);
+std::optional<std::string> storedText(const std::string& database, const std::string& key);
 
 struct ExecutableRun {
     int pid = -1;

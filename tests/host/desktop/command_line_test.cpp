@@ -1,19 +1,14 @@
 // The executable's command line: a table of good and bad lines, and runs of the real binary.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
 #include "engine/render/Image.h"
 #include "host/desktop/CommandLine.h"
 #include "tests/host/desktop/DesktopTestSupport.h"
-
-extern char** environ;
 
 namespace {
 
@@ -123,36 +118,10 @@ TEST(CommandLine, BadLinesNameTheOption) {
 
 // ---- the built executable
 
-struct RunResult {
-    int status = -1;
-    std::string out, err;
-};
+using RunResult = ProgramRun;
 
 RunResult runExecutable(const std::vector<std::string>& args, const std::string& dir) {
-    const std::string outPath = dir + "stdout.txt", errPath = dir + "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all = {MIVO_DESKTOP_EXECUTABLE};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    RunResult run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = readFile(outPath);
-    run.err = readFile(errPath);
-    return run;
+    return runProgram(MIVO_DESKTOP_EXECUTABLE, args, dir);
 }
 
 class Executable : public ::testing::Test {

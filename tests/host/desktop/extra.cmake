@@ -8,3 +8,7 @@ target_compile_definitions(${MIVO_TEST_TARGET} PRIVATE
                            MIVO_DESKTOP_EXECUTABLE="$<TARGET_FILE:mivo-jigsaw>")
 # The recorder's test drives a real window on SDL's dummy video driver with pushed events.
 target_link_libraries(${MIVO_TEST_TARGET} PRIVATE PkgConfig::SDL2)
+# The install test installs this build into a scratch prefix and runs the installed copy.
+add_dependencies(${MIVO_TEST_TARGET} mivo_man_page)
+target_compile_definitions(${MIVO_TEST_TARGET} PRIVATE MIVO_CMAKE_COMMAND="${CMAKE_COMMAND}"
+                           MIVO_BUILD_DIR="${CMAKE_BINARY_DIR}")
