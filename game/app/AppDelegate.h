@@ -13,7 +13,7 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
 
-// The scene a launch opens with: the splash, or the plain launch scene when the splash's art
+// The scene a launch opens with: the splash, else the lobby, else a plain screen when the art
 // cannot be read. Defined with the screens, beside gameRoutes().
 engine::RefPtr<engine::Scene> openingScene();
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/render/SpriteFrameCache.h"
+#include "game/catalogue/CategoryId.h"
 #include "game/play/GameHelper.h"
 #include "game/play/GameScene.h"
 
@@ -21,6 +22,12 @@ bool registerGameSheets() {
         if (!cache.isSpriteFramesWithFileLoaded(sheet))
             all = cache.addSpriteFramesWithFile(sheet) && all;
     return all;
+}
+
+int selectionOriginOf(const std::string& categoryId) {
+    if (categoryId == category::kPuzzleOfTheWeek) return GameScene::kFromWeeklyPuzzles;
+    if (categoryId == category::kCreateYourOwn) return GameScene::kFromCreateYourOwn;
+    return GameScene::kFromPuzzleSelect;
 }
 
 engine::RefPtr<engine::Scene> createPuzzleScene(const std::string& categoryId, int puzzleIndex,

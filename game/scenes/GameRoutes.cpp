@@ -5,7 +5,7 @@
 #include "game/scenes/CYOPuzzleSelectScene.h"
 #include "game/scenes/DownloadingScene.h"
 #include "game/scenes/GameCategoryOffer.h"
-#include "game/scenes/LaunchScene.h"
+#include "game/scenes/LobbyScene.h"
 #include "game/scenes/PuzzleCategoryScene.h"
 #include "game/scenes/PuzzleSelectScene.h"
 #include "game/scenes/SettingScene.h"
@@ -16,6 +16,7 @@
 // that lead there keep their fallbacks.
 Routes gameRoutes() {
     Routes table;
+    table.lobby = [] { return LobbyScene::createScene(); };
     table.settings = [] { return SettingScene::createScene(); };
     table.categories = [] { return PuzzleCategoryScene::createScene(); };
     table.download = [](const std::string& categoryId, bool fromCategories) {
@@ -35,7 +36,10 @@ Routes gameRoutes() {
     return table;
 }
 
+// Without the art (a build that generated other densities) the game still starts, on a plain
+// screen.
 engine::RefPtr<engine::Scene> openingScene() {
     if (auto splash = SplashScene::createScene()) return splash;
-    return LaunchScene::createScene();
+    if (auto lobby = LobbyScene::createScene()) return lobby;
+    return engine::Scene::create();
 }

@@ -18,7 +18,6 @@
 #include "game/app/SceneNavigation.h"
 #include "game/catalogue/Lobby.h"
 #include "game/play/PlayEntry.h"
-#include "game/scenes/LaunchScene.h"
 #include "game/ui/ProgressBar.h"
 
 using engine::RefPtr;
@@ -262,7 +261,6 @@ void SplashScene::finishLoading() {
 // ---- completion
 
 void SplashScene::sheduleCallback(float) {
-    RefPtr<engine::Scene> lobby = makeScene(routes().lobby);
-    if (!lobby) lobby = LaunchScene::createScene();
-    replaceSceneAtOnce(lobby);
+    // Without a lobby the splash stays, and its back key still quits.
+    replaceSceneAtOnce(makeScene(routes().lobby));
 }

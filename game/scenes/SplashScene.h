@@ -14,7 +14,7 @@
 // the textures keep loading behind the lobby; only the waiting ends.
 //
 // The lobby comes from the routes table; without a lobby there, or when it yields no scene, the
-// plain LaunchScene follows.
+// splash stays on the screen (its back key still quits).
 
 #include "engine/base/Ref.h"
 #include "engine/event/EventListenerCustom.h"

@@ -31,9 +31,9 @@ bool FeaturedCarousel::createCarouselAsync(Lobby& lobby, TextureLoader load,
     loaded_ = 0;
     expected_ = 0;
     if (!strip_ || !load || !lobby.getStoreDataAvailable()) return false;
-    const std::vector<std::string> ids = lobby.getCarouselCategories();
-    if (ids.size() < Carousel::kMinimumItems) return false;
     lobby_ = &lobby;
+    const std::vector<std::string> ids = featuredIds();
+    if (ids.size() < Carousel::kMinimumItems) return false;
     onLoaded_ = std::move(onLoaded);
     expected_ = static_cast<int>(ids.size());
     for (const std::string& id : ids) {
@@ -59,10 +59,17 @@ void FeaturedCarousel::carouselTextureLoadedCallBack(engine::Texture2D*) {
     }
 }
 
+std::vector<std::string> FeaturedCarousel::featuredIds() const {
+    if (!lobby_) return {};
+    std::vector<std::string> ids = lobby_->getCarouselCategories();
+    if (ids.size() > kMaximumItems) ids.resize(kMaximumItems);
+    return ids;
+}
+
 void FeaturedCarousel::buildItems() {
     if (!lobby_ || !strip_) return;
     std::vector<RefPtr<engine::Node>> items;
-    for (const std::string& id : lobby_->getCarouselCategories()) {
+    for (const std::string& id : featuredIds()) {
         RefPtr<StoreIcon> icon = StoreIcon::createBig(id);
         if (icon) items.emplace_back(icon);
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/event/Touch.h"
 #include "engine/render/Texture2D.h"
@@ -19,6 +20,9 @@ class Lobby;
 class FeaturedCarousel {
   public:
     static constexpr char kStripFile[] = "featured_bg.webp";
+    // The catalogue is outside input: past this many featured categories the strip shows the
+    // first ones only, as each big icon holds a composed picture of its own.
+    static constexpr std::size_t kMaximumItems = 20;
     using TextureLoader =
         std::function<void(const std::string& file, std::function<void(engine::Texture2D*)> done)>;
 
@@ -57,6 +61,8 @@ class FeaturedCarousel {
     std::optional<std::string> onTouchCarouselCategoryIcon(const engine::Touch& touch);
 
   private:
+    // The catalogue's carousel categories, at most kMaximumItems of them.
+    std::vector<std::string> featuredIds() const;
     void buildItems();
 
     Lobby* lobby_ = nullptr;

@@ -34,6 +34,7 @@ bool DialogOverlay::build(engine::Node* scene, const engine::Size& visibleSize,
     if (!box || !closeButton) return false;
     ready_ = std::move(ready);
     close_ = std::move(close);
+    dimOpacity_ = layout.dimOpacity;
 
     const engine::Vec2 centre(visibleSize.width / 2, visibleSize.height / 2);
     RefPtr<engine::LayerColor> dim =
@@ -76,7 +77,7 @@ void DialogOverlay::show(int dialog) {
                                              engine::ScaleTo::create(kSettleSeconds, kSettleScale),
                                              engine::ScaleTo::create(kRestSeconds, 1.0f)));
     dim_->stopAllActions();
-    dim_->runAction(engine::FadeTo::create(kDimSeconds, kDimOpacity));
+    dim_->runAction(engine::FadeTo::create(kDimSeconds, dimOpacity_));
     MivoGame::sharedGame()->playSound(kOpenSound);
     shown_ = dialog;
 }

@@ -9,6 +9,7 @@
 // under the overlay can be touched; a release on the dim layer or the close button closes the
 // box. The nodes belong to the scene; the overlay is a member of that scene.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -27,6 +28,9 @@ struct DialogOverlayLayout {
     engine::Size touchGuardSize{520, 700};
     std::string boxFile = "dialog_box.png";
     std::string closeButtonFrame = "close_normal.png";
+    // How dark the screen behind an open box becomes.
+    static constexpr uint8_t kDefaultDimOpacity = 160;
+    uint8_t dimOpacity = kDefaultDimOpacity;
 };
 
 class DialogOverlay {
@@ -34,7 +38,7 @@ class DialogOverlay {
     static constexpr float kPopUpScale = 1.05f, kPopUpSeconds = 0.06f;
     static constexpr float kSettleScale = 0.95f, kSettleSeconds = 0.08f;
     static constexpr float kRestSeconds = 0.08f;
-    static constexpr uint8_t kDimOpacity = 160;
+    static constexpr uint8_t kDimOpacity = DialogOverlayLayout::kDefaultDimOpacity;
     static constexpr float kDimSeconds = 0.22f;
     static constexpr float kCloseSeconds = 0.1f;
     static constexpr char kOpenSound[] = "Jigsaw_Popup";
@@ -82,6 +86,7 @@ class DialogOverlay {
 
     Ready ready_;
     Close close_;
+    uint8_t dimOpacity_ = kDimOpacity;
     int shown_ = 0;
     engine::LayerColor* dim_ = nullptr;
     engine::Sprite* guard_ = nullptr;

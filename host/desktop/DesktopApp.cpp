@@ -112,7 +112,8 @@ void seedRandom(long seed) {
     engine::random::seedAll(seed);
 }
 
-// --puzzle: the game starts straight into that puzzle; leaving it ends the run.
+// --puzzle: the game starts straight into that puzzle; leaving it goes to the puzzle's selection
+// scene, as leaving any game does.
 void startIntoPuzzle(AppDelegate& app, const DesktopOptions& options) {
     if (!options.puzzle) return;
     app.setFirstSceneFactory([choice = *options.puzzle,
@@ -120,7 +121,8 @@ void startIntoPuzzle(AppDelegate& app, const DesktopOptions& options) {
                               rotate = options.rotate, seed = options.seed] {
         // Seeded as the puzzle opens: its cut and tray follow from the seed alone.
         if (seed) seedRandom(*seed);
-        auto scene = play::createPuzzleScene(choice.category, choice.index, pieces, rotate);
+        auto scene = play::createPuzzleScene(choice.category, choice.index, pieces, rotate,
+                                             play::selectionOriginOf(choice.category));
         if (!scene)
             fail("cannot open the puzzle " + choice.category + "/" + std::to_string(choice.index));
         return scene;

@@ -178,4 +178,21 @@ TEST_F(OfferTest, NoOfferOutsideTheWeeklyPuzzleOrForACollectedCategory) {
     EXPECT_TRUE(game->getCategoryOffer().getCategory().empty());
 }
 
+// A puzzle opened straight away (the desktop's --puzzle) leaves for the scene that lists it, like
+// a puzzle started there; the quit test above follows each origin to its scene.
+TEST(PuzzleOpenedStraightAway, LeavesForTheSelectionSceneOfItsCategory) {
+    struct Case {
+        const char* category;
+        int origin;
+    };
+    for (const Case c : {Case{"free_pack", GameScene::kFromPuzzleSelect},
+                         Case{"social_pack", GameScene::kFromPuzzleSelect},
+                         Case{"premium_pack", GameScene::kFromPuzzleSelect},
+                         Case{"mosaics", GameScene::kFromPuzzleSelect},
+                         Case{"puzzle_of_the_week", GameScene::kFromWeeklyPuzzles},
+                         Case{"create_your_own", GameScene::kFromCreateYourOwn}}) {
+        EXPECT_EQ(play::selectionOriginOf(c.category), c.origin) << c.category;
+    }
+}
+
 }  // namespace

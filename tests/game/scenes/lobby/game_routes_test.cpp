@@ -12,7 +12,7 @@
 #include "game/play/PlayEntry.h"
 #include "game/scenes/ActivePuzzleSelectScene.h"
 #include "game/scenes/DownloadingScene.h"
-#include "game/scenes/LaunchScene.h"
+#include "game/scenes/LobbyScene.h"
 #include "game/scenes/PuzzleCategoryScene.h"
 #include "game/scenes/PuzzleSelectScene.h"
 #include "game/scenes/SettingScene.h"
@@ -33,6 +33,10 @@ TEST(GameRoutes, LeadToTheScreensOfTheGame) {
     engine::HeadlessRuntime runtime({640, 1136});
     ASSERT_TRUE(play::registerGameSheets());
     const Routes table = gameRoutes();
+
+    engine::RefPtr<engine::Scene> lobby = makeScene(table.lobby);
+    ASSERT_TRUE(layerOf<LobbyScene>(lobby));
+    EXPECT_EQ(lobby->getTag(), SCENE_TAG_LOBBY);
 
     engine::RefPtr<engine::Scene> settings = makeScene(table.settings);
     ASSERT_TRUE(layerOf<SettingScene>(settings));
@@ -61,9 +65,10 @@ TEST(GameRoutes, LeadToTheScreensOfTheGame) {
     engine::SpriteFrameCache::shared().removeSpriteFrames();
 }
 
-TEST(OpeningScene, IsTheSplashOrWithoutItsArtTheLaunchScene) {
+// The splash opens the game; without the game's art the game still starts, on a plain screen.
+TEST(OpeningScene, IsTheSplashOrWithoutTheArtAPlainScreen) {
     for (const bool withArt : {true, false}) {
-        SCOPED_TRACE(withArt ? "with the splash art" : "without it");
+        SCOPED_TRACE(withArt ? "with the art" : "without it");
         GameTestEnvironment env;
         engine::HeadlessRuntime runtime({640, 1136});
         engine::SpriteFrameCache::shared().removeSpriteFrames();
@@ -73,7 +78,7 @@ TEST(OpeningScene, IsTheSplashOrWithoutItsArtTheLaunchScene) {
         if (withArt)
             EXPECT_TRUE(layerOf<SplashScene>(opening));
         else
-            EXPECT_TRUE(dynamic_cast<LaunchScene*>(opening.get()));
+            EXPECT_TRUE(opening->getChildren().empty());
         engine::SpriteFrameCache::shared().removeSpriteFrames();
     }
 }
