@@ -31,7 +31,8 @@ void RenderTarget::draw(const DrawList& list) {
 
 void RenderTarget::finish() {
     canvas_->finish();
-    detail::bumpTextureContentEpoch();
+    // Only this texture changed: copies of every other one stay good.
+    detail::TextureSurfaceAccess::markContentChanged(*texture_);
 }
 
 }  // namespace engine

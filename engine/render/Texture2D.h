@@ -73,6 +73,8 @@ class Texture2D : public Ref {
     float contentScale_ = 1;
     bool hasAlpha_ = true;
     TextureFilter filter_ = TextureFilter::Linear;
+    // Counts the redraws of the pixels after creation (render targets).
+    std::uint64_t contentVersion_ = 0;
 };
 
 }  // namespace engine

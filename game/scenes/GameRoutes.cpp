@@ -10,6 +10,7 @@
 #include "game/scenes/PuzzleSelectScene.h"
 #include "game/scenes/SettingScene.h"
 #include "game/scenes/SplashScene.h"
+#include "game/scenes/StoreScene.h"
 #include "game/scenes/WeeklyPuzzleSelectScene.h"
 
 // Every destination that has a screen in the game; the other entries stay empty, and the scenes
@@ -18,6 +19,7 @@ Routes gameRoutes() {
     Routes table;
     table.lobby = [] { return LobbyScene::createScene(); };
     table.settings = [] { return SettingScene::createScene(); };
+    table.store = [] { return StoreScene::createScene(); };
     table.categories = [] { return PuzzleCategoryScene::createScene(); };
     table.download = [](const std::string& categoryId, bool fromCategories) {
         return DownloadingScene::createScene(categoryId, fromCategories);

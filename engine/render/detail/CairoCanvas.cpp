@@ -15,8 +15,6 @@ namespace engine::detail {
 
 namespace {
 
-std::uint64_t gContentEpoch = 1;
-
 cairo_matrix_t toCairo(const AffineTransform& t) {
     cairo_matrix_t m;
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
@@ -59,13 +57,15 @@ std::uint8_t mul255(unsigned a, unsigned b) {
 
 }  // namespace
 
-std::uint64_t textureContentEpoch() {
-    return gContentEpoch;
+namespace {
+
+// A copy stays good while its texture lives and its pixels were not drawn again since.
+bool isCurrentCopy(const WeakRef<Texture2D>& source, std::uint64_t version,
+                   const Texture2D& texture) {
+    return source.get() == &texture && version == TextureSurfaceAccess::contentVersion(texture);
 }
 
-void bumpTextureContentEpoch() {
-    ++gContentEpoch;
-}
+}  // namespace
 
 std::size_t CairoCanvas::CopyKeyHash::operator()(const CopyKey& k) const {
     std::size_t h = std::hash<const void*>()(k.texture);
@@ -147,7 +147,7 @@ const CairoCanvas::Copy* CairoCanvas::placedCopy(const Texture2D& texture, const
                         fy};
     auto it = placed_.find(key);
     if (it != placed_.end()) {
-        if (it->second.source.get() == &texture && it->second.epoch == gContentEpoch) {
+        if (isCurrentCopy(it->second.source, it->second.version, texture)) {
             it->second.lastFrame = frame_;
             return &it->second;
         }
@@ -186,7 +186,7 @@ const CairoCanvas::Copy* CairoCanvas::placedCopy(const Texture2D& texture, const
     cairo_surface_flush(surface);
     Copy& copy = placed_[key];
     copy = Copy{WeakRef<Texture2D>(const_cast<Texture2D*>(&texture)),
-                gContentEpoch,
+                TextureSurfaceAccess::contentVersion(texture),
                 surface,
                 frame_,
                 ox,
@@ -208,7 +208,7 @@ cairo_surface_t* CairoCanvas::preparedCopy(const Texture2D& texture, int x, int 
     auto it = copies_.find(key);
     if (it != copies_.end()) {
         // A texture freed and another made at the same address, or the pixels redrawn.
-        if (it->second.source.get() == &texture && it->second.epoch == gContentEpoch) {
+        if (isCurrentCopy(it->second.source, it->second.version, texture)) {
             it->second.lastFrame = frame_;
             return it->second.surface;
         }
@@ -249,8 +249,8 @@ cairo_surface_t* CairoCanvas::preparedCopy(const Texture2D& texture, int x, int 
         }
     }
     cairo_surface_mark_dirty(copy);
-    copies_[key] =
-        Copy{WeakRef<Texture2D>(const_cast<Texture2D*>(&texture)), gContentEpoch, copy, frame_};
+    copies_[key] = Copy{WeakRef<Texture2D>(const_cast<Texture2D*>(&texture)),
+                        TextureSurfaceAccess::contentVersion(texture), copy, frame_};
     return copy;
 }
 

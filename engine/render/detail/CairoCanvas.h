@@ -63,7 +63,8 @@ class CairoCanvas final : public RenderContext {
     };
     struct Copy {
         WeakRef<Texture2D> source;
-        std::uint64_t epoch = 0;
+        // The source's content version the copy was made from.
+        std::uint64_t version = 0;
         cairo_surface_t* surface = nullptr;
         std::uint64_t lastFrame = 0;
         // For a placed copy: its top-left pixel relative to where texture pixel (0, 0) lands.
@@ -102,10 +103,5 @@ class CairoCanvas final : public RenderContext {
     std::unordered_map<CopyKey, Copy, CopyKeyHash> copies_;
     std::unordered_map<PlacedKey, Copy, PlacedKeyHash> placed_;
 };
-
-// Bumped whenever a texture's pixels are redrawn (a render target finishing), so that prepared
-// copies made from the old pixels are made again.
-std::uint64_t textureContentEpoch();
-void bumpTextureContentEpoch();
 
 }  // namespace engine::detail

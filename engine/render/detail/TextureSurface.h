@@ -20,6 +20,11 @@ struct TextureSurfaceAccess {
     // reference. Null for a surface in an error state, of another kind or format, or of a size
     // outside 1..Image::kMaxSide.
     static RefPtr<Texture2D> wrap(cairo_surface_t* surface, bool hasAlpha = true);
+    // Which drawing of its pixels the texture holds: copies made of older pixels are stale.
+    static std::uint64_t contentVersion(const Texture2D& texture) {
+        return texture.contentVersion_;
+    }
+    static void markContentChanged(Texture2D& texture) { ++texture.contentVersion_; }
 };
 
 // The surface behind a texture; valid while the texture lives.

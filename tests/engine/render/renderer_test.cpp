@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 
@@ -176,6 +179,37 @@ TEST(Renderer, FiltersPerTexture) {
         EXPECT_EQ(renderer.pixelAt(0, 0), 0xFF000000u);
         EXPECT_EQ(renderer.pixelAt(7, 0), 0xFFFFFFFFu);
     }
+}
+
+// Frames keep scaled copies of resting sprites. A render target drawn again must show its new
+// pixels in the next frame, and only its copies may be remade for it.
+TEST(Renderer, ARedrawnRenderTargetShowsItsNewPixelsBesideUntouchedTextures) {
+    std::unique_ptr<RenderTarget> target = RenderTarget::create(2, 2, {});
+    ASSERT_TRUE(target);
+    target->clear({255, 0, 0, 255});
+    target->finish();
+    auto other = solid(2, 2, 0xFF0000FF);
+    Renderer renderer;
+    // Two pixels per unit: both quads are drawn scaled, through the copies.
+    ASSERT_TRUE(renderer.setFrameSize(8, 4));
+    renderer.setDesignSize({4, 2});
+    const auto frame = [&] {
+        RenderContext& context = renderer.beginFrame();
+        for (const auto& [texture, x] :
+             {std::pair{target->texture().get(), 0.0f}, std::pair{other.get(), 2.0f}})
+            context.drawTexture(*texture, {0, 0, 2, 2}, {1, 0, 0, -1, x, 2}, Color3B::white(), 255,
+                                kBlendAlphaPremultiplied);
+        renderer.endFrame();
+    };
+    frame();
+    EXPECT_TRUE(near(renderer.pixelAt(1, 1), 0xFFFF0000));
+    EXPECT_TRUE(near(renderer.pixelAt(6, 1), 0xFF0000FF));
+    // Redrawn with the same size and place: nothing but the pixels changed.
+    target->clear({0, 255, 0, 255});
+    target->finish();
+    frame();
+    EXPECT_TRUE(near(renderer.pixelAt(1, 1), 0xFF00FF00));
+    EXPECT_TRUE(near(renderer.pixelAt(6, 1), 0xFF0000FF));
 }
 
 }  // namespace

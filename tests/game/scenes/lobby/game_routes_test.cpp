@@ -17,6 +17,7 @@
 #include "game/scenes/PuzzleSelectScene.h"
 #include "game/scenes/SettingScene.h"
 #include "game/scenes/SplashScene.h"
+#include "game/scenes/StoreScene.h"
 #include "game/scenes/WeeklyPuzzleSelectScene.h"
 #include "tests/support/GameTestEnvironment.h"
 
@@ -41,6 +42,9 @@ TEST(GameRoutes, LeadToTheScreensOfTheGame) {
     engine::RefPtr<engine::Scene> settings = makeScene(table.settings);
     ASSERT_TRUE(layerOf<SettingScene>(settings));
     EXPECT_EQ(settings->getTag(), SCENE_TAG_SETTINGS);
+    engine::RefPtr<engine::Scene> store = makeScene(table.store);
+    ASSERT_TRUE(layerOf<StoreScene>(store));
+    EXPECT_EQ(store->getTag(), SCENE_TAG_STORE);
 
     engine::RefPtr<engine::Scene> download = makeScene(table.download, "mosaics", true);
     const DownloadingScene* downloading = layerOf<DownloadingScene>(download);
