@@ -36,14 +36,6 @@ void moveAndLift(engine::HeadlessRuntime& runtime, Vec2 from, Vec2 to) {
 
 }  // namespace
 
-Piece* dragFirstTrayPieceOut(engine::HeadlessRuntime& runtime, GameScene& game, Vec2 offset) {
-    if (game.getTray()->getPieces().empty()) return nullptr;
-    Piece* piece = game.getTray()->getPieces().front().get();
-    const Vec2 finger = pressAndRise(runtime, onScreen(*piece));
-    moveAndLift(runtime, finger, finger + offset);
-    return piece;
-}
-
 bool dragFirstTrayPieceHome(engine::HeadlessRuntime& runtime, GameScene& game) {
     if (game.getTray()->getPieces().empty()) return false;
     Piece* piece = game.getTray()->getPieces().front().get();
