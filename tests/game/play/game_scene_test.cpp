@@ -7,6 +7,7 @@
 #include "engine/platform/MessageBox.h"
 #include "game/play/GameHelper.h"
 #include "game/play/PlayEntry.h"
+#include "tests/support/PlayByTouch.h"
 #include "tests/support/PlayFixture.h"
 
 using engine::Vec2;
@@ -247,20 +248,7 @@ TEST_F(PlayTest, SolvesAWholePuzzleByDraggingEveryPieceOutOfTheTray) {
     const std::size_t total = game->getAllPieces().size();
     for (std::size_t n = 0; n < total; ++n) {
         ASSERT_FALSE(game->getTray()->getPieces().empty());
-        Piece* p = game->getTray()->getPieces().front().get();
-        const Vec2 finger = pressAndRise(onScreen(p));
-        ASSERT_FALSE(p->getStorePiece());
-        // The piece keeps its offset from the finger; bring it over its place.
-        const Vec2 offset = p->getPosition() - game->getBoardFrame()->convertToNodeSpace(finger);
-        const Vec2 target = onScreen(p->getCorrectPosition() - offset);
-        for (int i = 1; i <= 8; ++i) {
-            runtime->touchMove(0, finger + (target - finger) * (float(i) / 8));
-            runtime->step();
-        }
-        runtime->touchUp(0);
-        runtime->step();
-        settle();
-        EXPECT_TRUE(p->getPlaced()) << n;
+        EXPECT_TRUE(dragFirstTrayPieceHome(*runtime, *game)) << n;
     }
     EXPECT_EQ(game->getPlacedCount(), int(total));
     EXPECT_TRUE(game->isSolved());
