@@ -1,0 +1,77 @@
+// Every label of every screen in every language, drawn at 720 x 1280: its letters lie inside its
+// box (nothing cut at an edge, descenders and accents included) and its lines do not run into
+// each other.
+
+#include <string>
+
+#include "game/play/GameScene.h"
+#include "tests/game/looks/LooksWorld.h"
+
+namespace {
+
+class LabelInkTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(LabelInkTest, LettersStayInsideTheirBox) {
+    int labelsSeen = 0;
+    for (const LooksWorld::Shot& shot : LooksWorld::shots()) {
+        SCOPED_TRACE(shot.name);
+        LooksWorld world({}, GetParam());
+        ASSERT_TRUE(world.sheetsRegistered());
+        if (!shot.open(world)) continue;
+        for (const engine::Label* label : visibleLabels(world.running())) {
+            const LabelInk ink = inkOf(*label);
+            if (!ink.any) continue;
+            ++labelsSeen;
+            SCOPED_TRACE("\"" + label->getString() + "\"");
+            EXPECT_GT(ink.top, 0);
+            EXPECT_LT(ink.bottom, ink.height - 1);
+            EXPECT_GT(ink.left, 0);
+            EXPECT_LT(ink.right, ink.width - 1);
+            // Lines that touch merge into one run of inked rows.
+            EXPECT_GE(ink.bands, int(label->getLineCount()));
+        }
+    }
+    EXPECT_GT(labelsSeen, 50);
+}
+
+// Screen y of the top of a label's letters.
+float inkTopOnScreen(const engine::Label& label, const LabelInk& ink) {
+    const float local = label.getContentSize().height * (1 - float(ink.top) / float(ink.height));
+    return label.convertToWorldSpace({0, local}).y;
+}
+
+TEST_P(LabelInkTest, MenuCaptionsClearTheirButtons) {
+    LooksWorld world({}, GetParam());
+    ASSERT_TRUE(world.showGame());
+    MoreOptionsMenu* menu = world.game()->getMenu();
+    menu->show();
+    world.runtime().advance(0.5);
+    int captions = 0;
+    for (const char* name : {"change_bg", "help", "sound", "music", "quit", "restart"}) {
+        SCOPED_TRACE(name);
+        const engine::Node* icon = menu->getItem(name);
+        ASSERT_TRUE(icon);
+        const float iconBottom = icon->convertToWorldSpace({0, 0}).y;
+        for (const engine::Label* label : visibleLabels(menu->getBox())) {
+            if (label->getPosition().x != icon->getPosition().x ||
+                label->getPosition().y > icon->getPosition().y)
+                continue;
+            // The caption right below this button (the row below has its own).
+            if (label->getPosition().y < icon->getPosition().y - icon->getContentSize().height)
+                continue;
+            const LabelInk ink = inkOf(*label);
+            ASSERT_TRUE(ink.any);
+            EXPECT_LT(inkTopOnScreen(*label, ink), iconBottom) << label->getString();
+            ++captions;
+        }
+    }
+    EXPECT_EQ(captions, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LabelInkTest,
+                         ::testing::Values("en", "fr", "de", "it", "pt", "ru", "es", "sv"),
+                         [](const ::testing::TestParamInfo<std::string>& code) {
+                             return code.param;
+                         });
+
+}  // namespace
