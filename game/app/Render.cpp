@@ -18,6 +18,8 @@ constexpr float kTwoLineTitleHeight = 0.4f;
 
 constexpr char kBadgeFrame[] = "icon_badge.png";
 constexpr engine::Vec2 kBadgePosition{182, 21};
+// Share of the badge's width its text may take.
+constexpr float kBadgeTextRoom = 0.8f;
 
 // The picture, or the placeholder thumbnail when the file is missing or cannot be decoded.
 engine::RefPtr<engine::Sprite> loadPicture(const std::string& path) {
@@ -160,6 +162,10 @@ engine::RefPtr<engine::Sprite> Render::createBadge(const std::string& text, floa
             createLayerLabel(text, fontSize, engine::Color3B{255, 255, 255})) {
         const engine::Size size = badge->getContentSize();
         label->setPosition(size.width / 2, size.height / 2);
+        // A long word ("NOUVEAU", "100%") shrinks to fit inside the round badge.
+        const float room = size.width * kBadgeTextRoom;
+        const float wide = label->getContentSize().width;
+        if (wide > room) label->setScale(room / wide, -room / wide);
         badge->addChild(label);
     }
     return badge;

@@ -7,8 +7,12 @@
 #include <fstream>
 
 #include "engine/base/ContentScale.h"
+#include "engine/scene/Label.h"
+#include "game/app/MivoGame.h"
 #include "game/app/Render.h"
+#include "game/catalogue/CategoryIcon.h"
 #include "game/catalogue/Lobby.h"
+#include "game/catalogue/PuzzleIcon.h"
 #include "tests/game/icons/IconWorld.h"
 
 namespace {
@@ -97,6 +101,40 @@ TEST(Render, UnreadablePictureShowsThePlaceholder) {
         ASSERT_TRUE(texture) << path;
         EXPECT_TRUE(samePixels(*texture, *placeholder)) << path;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// "NEW" in every language and the widest progress, at both badge sizes: the text sits inside the
+// round badge, shrunk evenly when it has to be, and stays mirrored for the icon's composition.
+TEST(Render, BadgeTextsFitTheirBadgeInEveryLanguage) {
+    IconWorld world;
+    MivoGame* game = MivoGame::sharedGame();
+    int shrunk = 0;
+    for (int language = 0; language < game->getTotalLanguages(); ++language) {
+        game->setLocalLanguage(language);
+        SCOPED_TRACE(game->getLanguageCode(language));
+        for (const auto& [text, size] :
+             {std::pair{game->getLocalizedString("new_capital"), CategoryIcon::kBadgeFontSize},
+              std::pair{std::string("100%"), PuzzleIcon::kBadgeFontSize},
+              std::pair{std::string("45%"), PuzzleIcon::kBadgeFontSize}}) {
+            SCOPED_TRACE(text);
+            engine::RefPtr<engine::Sprite> badge = Render::createBadge(text, size);
+            ASSERT_TRUE(badge);
+            ASSERT_EQ(badge->getChildren().size(), 1u);
+            const auto* label = dynamic_cast<engine::Label*>(badge->getChildren().front().get());
+            ASSERT_TRUE(label);
+            const float width = label->getContentSize().width * std::abs(label->getScaleX());
+            EXPECT_LE(width, badge->getContentSize().width * 0.8f + 0.01f);
+            EXPECT_FLOAT_EQ(label->getScaleY(), -label->getScaleX());
+            if (label->getScaleX() < 1) ++shrunk;
+        }
+    }
+    // The short ones keep their size; the long French and Russian words do not.
+    EXPECT_GT(shrunk, 0);
+    EXPECT_LT(shrunk, 24);
 }
 
 }  // namespace
