@@ -12,6 +12,20 @@ constexpr engine::Color4B kBackground{255, 255, 255, 255};
 constexpr int kOriginLobby = 4;
 }  // namespace
 
+engine::RefPtr<engine::Scene> LaunchScene::createScene() {
+    if (engine::RefPtr<engine::Scene> puzzle = createFirstPuzzle()) return puzzle;
+    return create();
+}
+
+engine::RefPtr<engine::Scene> LaunchScene::createFirstPuzzle() {
+    // Only after the splash has registered the game's sheets.
+    if (!engine::SpriteFrameCache::shared().isSpriteFramesWithFileLoaded("game-2.plist"))
+        return nullptr;
+    // The catalogue starts its fetch (or cache load) on creation.
+    Lobby::sharedLobby();
+    return play::createPuzzleScene(category::kFreePack, 1, kQuickPlayPieces, false, kOriginLobby);
+}
+
 engine::RefPtr<LaunchScene> LaunchScene::create() {
     engine::RefPtr<LaunchScene> scene(new LaunchScene());
     if (!scene->init()) return nullptr;
@@ -27,15 +41,12 @@ bool LaunchScene::init() {
 }
 
 void LaunchScene::onEnterTransitionDidFinish() {
-    // The catalogue starts its fetch (or cache load) on creation.
     Lobby::sharedLobby();
-    // Only after the splash has registered the game's sheets: alone, this stays a plain screen.
+    // Alone, without the game's art, this stays a plain screen.
     if (engine::SpriteFrameCache::shared().isSpriteFramesWithFileLoaded("game-2.plist"))
         scheduleOnce([this](float) { openFirstPuzzle(); }, 0, "open_first_puzzle");
 }
 
 void LaunchScene::openFirstPuzzle() {
-    if (auto puzzle =
-            play::createPuzzleScene(category::kFreePack, 1, kQuickPlayPieces, false, kOriginLobby))
-        engine::Director::getInstance().replaceScene(puzzle);
+    if (auto puzzle = createFirstPuzzle()) engine::Director::getInstance().replaceScene(puzzle);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// What follows the splash when the routes table has no lobby: once visible, it brings the
-// catalogue singleton to life (which starts fetching the catalogue) and, on the next frame, opens
-// the first puzzle of the free pack so that a player can play at once. It stays a plain screen
-// when the game's art is not loaded (as in tests that run it alone).
+// What follows the splash when the routes table has no lobby: the first puzzle of the free pack,
+// so that a player can play at once, with the catalogue singleton brought to life first (which
+// starts fetching the catalogue). The puzzle replaces the splash directly: a screen between them
+// would show for a frame. Without the game's art (as in tests that run it alone) it is a plain
+// screen that does the same once visible, if the art has come by then.
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Scene.h"
@@ -13,12 +14,14 @@ class LaunchScene : public engine::Scene {
     static constexpr int kQuickPlayPieces = 6;
 
     static engine::RefPtr<LaunchScene> create();
-    static engine::RefPtr<engine::Scene> createScene() { return create(); }
+    // The first puzzle's scene when the art is loaded, else the plain screen.
+    static engine::RefPtr<engine::Scene> createScene();
 
     void onEnterTransitionDidFinish() override;
 
   private:
     LaunchScene() = default;
     bool init() override;
+    static engine::RefPtr<engine::Scene> createFirstPuzzle();
     void openFirstPuzzle();
 };
