@@ -18,8 +18,10 @@ constexpr float kTwoLineTitleHeight = 0.4f;
 
 constexpr char kBadgeFrame[] = "icon_badge.png";
 constexpr engine::Vec2 kBadgePosition{182, 21};
-// Share of the badge's width its text may take.
-constexpr float kBadgeTextRoom = 0.8f;
+// Share of a title plate's width its text may take, clear of the rounded ends.
+constexpr float kPlateTextRoom = 0.92f;
+// Share of the badge's width its text may take: the coloured disc's chord at the letters' height.
+constexpr float kBadgeTextRoom = 0.6f;
 
 // The picture, or the placeholder thumbnail when the file is missing or cannot be decoded.
 engine::RefPtr<engine::Sprite> loadPicture(const std::string& path) {
@@ -32,6 +34,12 @@ void placeRoundedLayer(engine::Sprite& sprite, const Render::Layout& layout) {
     sprite.setFlippedY(true);
     sprite.setPosition(layout.centre, layout.centre);
     sprite.setScale(Render::pictureScale(layout.pictureWidth));
+}
+
+// Shrinks a layer label (mirrored for composing) evenly until it is at most `room` wide.
+void fitWidth(engine::Label& label, float room) {
+    const float wide = label.getContentSize().width;
+    if (wide > room && room > 0) label.setScale(room / wide, -room / wide);
 }
 
 }  // namespace
@@ -150,6 +158,7 @@ engine::RefPtr<engine::Sprite> Render::createTitlePlate(const std::string& frame
         const float y =
             twoLines && lowerTwoLines ? size.height * kTwoLineTitleHeight : size.height / 2;
         label->setPosition(size.width / 2, y);
+        fitWidth(*label, size.width * kPlateTextRoom);
         plate->addChild(label);
     }
     return plate;
@@ -162,10 +171,8 @@ engine::RefPtr<engine::Sprite> Render::createBadge(const std::string& text, floa
             createLayerLabel(text, fontSize, engine::Color3B{255, 255, 255})) {
         const engine::Size size = badge->getContentSize();
         label->setPosition(size.width / 2, size.height / 2);
-        // A long word ("NOUVEAU", "100%") shrinks to fit inside the round badge.
-        const float room = size.width * kBadgeTextRoom;
-        const float wide = label->getContentSize().width;
-        if (wide > room) label->setScale(room / wide, -room / wide);
+        // A long word ("NOUVEAU", "100%") shrinks to fit inside the badge's disc.
+        fitWidth(*label, size.width * kBadgeTextRoom);
         badge->addChild(label);
     }
     return badge;

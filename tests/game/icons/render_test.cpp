@@ -127,14 +127,41 @@ TEST(Render, BadgeTextsFitTheirBadgeInEveryLanguage) {
             const auto* label = dynamic_cast<engine::Label*>(badge->getChildren().front().get());
             ASSERT_TRUE(label);
             const float width = label->getContentSize().width * std::abs(label->getScaleX());
-            EXPECT_LE(width, badge->getContentSize().width * 0.8f + 0.01f);
+            EXPECT_LE(width, badge->getContentSize().width * 0.6f + 0.01f);
             EXPECT_FLOAT_EQ(label->getScaleY(), -label->getScaleX());
             if (label->getScaleX() < 1) ++shrunk;
         }
     }
-    // The short ones keep their size; the long French and Russian words do not.
     EXPECT_GT(shrunk, 0);
-    EXPECT_LT(shrunk, 24);
+    // A short text keeps its size.
+    engine::RefPtr<engine::Sprite> small = Render::createBadge("5%", PuzzleIcon::kBadgeFontSize);
+    ASSERT_TRUE(small && !small->getChildren().empty());
+    EXPECT_FLOAT_EQ(small->getChildren().front()->getScaleX(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A title wider than its plate shrinks evenly to stay clear of the plate's rounded ends; a short
+// one keeps its size.
+TEST(Render, TitlesFitTheirPlate) {
+    IconWorld world;
+    const struct {
+        std::string title;
+        bool shrinks;
+    } cases[] = {{"Стартовый набор", true}, {"Rompecabezas gratuitos", true}, {"Cats", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        engine::RefPtr<engine::Sprite> plate = Render::createTitlePlate(
+            "icon_label_frame.png", {100, 160}, c.title, CategoryIcon::kTitleFontSize, true);
+        ASSERT_TRUE(plate && plate->getChildren().size() == 1);
+        const engine::Node* label = plate->getChildren().front().get();
+        const float width = label->getContentSize().width * label->getScaleX();
+        EXPECT_LE(width, plate->getContentSize().width * 0.92f + 0.01f);
+        EXPECT_EQ(label->getScaleX() < 1, c.shrinks);
+        EXPECT_FLOAT_EQ(label->getScaleY(), -label->getScaleX());
+    }
 }
 
 }  // namespace

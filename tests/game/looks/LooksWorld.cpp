@@ -232,3 +232,20 @@ LabelInk inkOf(const engine::Label& label) {
     }
     return ink;
 }
+
+int expectLettersInsideTheirBoxes(engine::Node* root) {
+    int inked = 0;
+    for (const engine::Label* label : visibleLabels(root)) {
+        const LabelInk ink = inkOf(*label);
+        if (!ink.any) continue;
+        ++inked;
+        SCOPED_TRACE("\"" + label->getString() + "\"");
+        EXPECT_GT(ink.top, 0);
+        EXPECT_LT(ink.bottom, ink.height - 1);
+        EXPECT_GT(ink.left, 0);
+        EXPECT_LT(ink.right, ink.width - 1);
+        // Lines that touch merge into one run of inked rows.
+        EXPECT_GE(ink.bands, int(label->getLineCount()));
+    }
+    return inked;
+}

@@ -70,3 +70,6 @@ struct LabelInk {
     int width = 0, height = 0;                     // of the texture
 };
 LabelInk inkOf(const engine::Label& label);
+// Checks every visible label under `root`: its letters lie inside its box, a pixel from every
+// edge, and its lines do not run into each other. Returns how many labels held letters.
+int expectLettersInsideTheirBoxes(engine::Node* root);

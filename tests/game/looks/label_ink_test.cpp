@@ -18,18 +18,7 @@ TEST_P(LabelInkTest, LettersStayInsideTheirBox) {
         LooksWorld world({}, GetParam());
         ASSERT_TRUE(world.sheetsRegistered());
         if (!shot.open(world)) continue;
-        for (const engine::Label* label : visibleLabels(world.running())) {
-            const LabelInk ink = inkOf(*label);
-            if (!ink.any) continue;
-            ++labelsSeen;
-            SCOPED_TRACE("\"" + label->getString() + "\"");
-            EXPECT_GT(ink.top, 0);
-            EXPECT_LT(ink.bottom, ink.height - 1);
-            EXPECT_GT(ink.left, 0);
-            EXPECT_LT(ink.right, ink.width - 1);
-            // Lines that touch merge into one run of inked rows.
-            EXPECT_GE(ink.bands, int(label->getLineCount()));
-        }
+        labelsSeen += expectLettersInsideTheirBoxes(world.running());
     }
     EXPECT_GT(labelsSeen, 50);
 }

@@ -1,5 +1,6 @@
 // Pictures of every screen in English and Russian on a 720 x 1280 and a 1080 x 1920 phone, for a
-// person to look at: written to build/screenshots/<language>/<width>/<screen>.png.
+// person to look at: written to build/screenshots/<language>/<width>/<screen>.png. The labels
+// are checked on the way, which covers a content scale other than 1.
 
 #include <filesystem>
 #include <string>
@@ -33,6 +34,7 @@ TEST_P(ScreenshotTest, EveryScreen) {
         std::string error;
         ASSERT_TRUE(world.runtime().screenshot(path, &error)) << error;
         EXPECT_GT(std::filesystem::file_size(path), 1000u);
+        expectLettersInsideTheirBoxes(world.running());
         ++taken;
     }
     // Every screen but those whose scene is still to come.
