@@ -67,6 +67,13 @@ TEST_F(IngameTest, FirstGameHelpCoversTheGearAndKeepsItsTap) {
     tapNode(gear);
     EXPECT_EQ(game->getHelp()->getPage(), 2);
     EXPECT_FALSE(game->getMenu()->isShown());
+    // A cancelled press on it (the window lost focus) turns nothing.
+    runtime->touchDown(0, centre);
+    runtime->step();
+    runtime->touchCancel(0);
+    settle(0.5);
+    EXPECT_EQ(game->getHelp()->getPage(), 2);
+    EXPECT_FALSE(game->getMenu()->isShown());
     tapNode(gear);
     tapNode(gear);
     EXPECT_FALSE(game->getHelp()->isShown());
