@@ -1,5 +1,6 @@
 // A frame of the first help page over a 10 x 10 puzzle at 720 x 1280, composed whole: the page's
-// cover as the game cuts it, beside the same cover cut through a full-screen stencil.
+// cover as the game cuts it, beside the same cover cut through a full-screen stencil; and what
+// showing the help costs.
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +47,22 @@ void composeHelpFrame(benchmark::State& state, bool throughStencil) {
     world.runtime.reset();
     std::filesystem::remove_all(dir);
 }
+
+// Showing the help: the first page's cover is cut for the screen of the moment.
+void BM_HelpShow(benchmark::State& state) {
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / "mivo_help_show_bench").string() + "/";
+    std::filesystem::create_directories(dir);
+    GameBenchWorld world(dir);
+    GameScene* game = world.open(10);
+    for (auto _ : state) {
+        game->getHelp()->show();
+        game->getHelp()->hide();
+    }
+    world.runtime.reset();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_HelpShow)->Unit(benchmark::kMillisecond);
 
 void BM_HelpFrame(benchmark::State& state) {
     composeHelpFrame(state, false);

@@ -18,24 +18,42 @@ namespace play {
 
 namespace {
 
-// Alpha of the frame's texture at a point of its pixels (x right, y down from the frame's top
-// left), sampled bilinearly between pixel centres as drawing it would; 0 outside the frame.
-float frameAlphaAt(const engine::SpriteFrame& frame, float u, float v) {
-    const engine::Texture2D& texture = *frame.getTexture();
-    const engine::Rect& rect = frame.getRectInPixels();
-    const int w = int(rect.size.width), h = int(rect.size.height);
-    const int ox = int(rect.origin.x), oy = int(rect.origin.y);
-    auto alpha = [&](int x, int y) -> float {
-        if (x < 0 || y < 0 || x >= w || y >= h) return 0;
-        return float(texture.pixelAt(ox + x, oy + y) >> 24);
-    };
-    const float fu = u - 0.5f, fv = v - 0.5f;
-    const int x0 = int(std::floor(fu)), y0 = int(std::floor(fv));
-    const float tx = fu - float(x0), ty = fv - float(y0);
-    const float top = alpha(x0, y0) * (1 - tx) + alpha(x0 + 1, y0) * tx;
-    const float bottom = alpha(x0, y0 + 1) * (1 - tx) + alpha(x0 + 1, y0 + 1) * tx;
-    return top * (1 - ty) + bottom * ty;
-}
+// The alpha of a frame's pixels, read once, sampled bilinearly between pixel centres as drawing
+// the frame would.
+class FrameAlpha {
+  public:
+    explicit FrameAlpha(const engine::SpriteFrame& frame) {
+        const engine::Texture2D& texture = *frame.getTexture();
+        const engine::Rect& rect = frame.getRectInPixels();
+        w_ = int(rect.size.width);
+        h_ = int(rect.size.height);
+        const int ox = int(rect.origin.x), oy = int(rect.origin.y);
+        alpha_.resize(std::size_t(std::max(0, w_)) * std::size_t(std::max(0, h_)));
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x)
+                alpha_[std::size_t(y * w_ + x)] =
+                    std::uint8_t(texture.pixelAt(ox + x, oy + y) >> 24);
+    }
+
+    // At a point of the frame's pixels (x right, y down from its top left); 0 outside it.
+    float at(float u, float v) const {
+        const float fu = u - 0.5f, fv = v - 0.5f;
+        const int x0 = int(std::floor(fu)), y0 = int(std::floor(fv));
+        const float tx = fu - float(x0), ty = fv - float(y0);
+        const float top = texel(x0, y0) * (1 - tx) + texel(x0 + 1, y0) * tx;
+        const float bottom = texel(x0, y0 + 1) * (1 - tx) + texel(x0 + 1, y0 + 1) * tx;
+        return top * (1 - ty) + bottom * ty;
+    }
+
+  private:
+    float texel(int x, int y) const {
+        if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0;
+        return alpha_[std::size_t(y * w_ + x)];
+    }
+
+    int w_ = 0, h_ = 0;
+    std::vector<std::uint8_t> alpha_;
+};
 
 RefPtr<engine::LayerColor> darkRect(engine::Color4B shade, float x0, float y0, float x1, float y1) {
     if (x1 <= x0 || y1 <= y0) return nullptr;
@@ -78,6 +96,7 @@ RefPtr<engine::Node> createShadeWithHole(const engine::Size& visible, engine::Co
     const std::uint32_t dark =
         std::uint32_t(shade.a) << 24 | std::uint32_t(shade.r * shade.a / 255) << 16 |
         std::uint32_t(shade.g * shade.a / 255) << 8 | std::uint32_t(shade.b * shade.a / 255);
+    const FrameAlpha frameAlpha(*frame);
     // The frame is drawn on the pixels whose centres its quad holds.
     auto covered = [](float from, float to, float pixel) {
         return pixel + 0.5f >= from && pixel + 0.5f < to ? 1.0f : 0.0f;
@@ -93,8 +112,7 @@ RefPtr<engine::Node> createShadeWithHole(const engine::Size& visible, engine::Co
             const float deviceX = float(px0 + col);
             const float u = ((deviceX + 0.5f) / sx - left) * textureScale;
             const float cover = rowCover * covered(left * sx, (left + size.width) * sx, deviceX);
-            if (frameAlphaAt(*frame, u, v) * cover <= limit)
-                pixels[std::size_t(row * w + col)] = dark;
+            if (frameAlpha.at(u, v) * cover <= limit) pixels[std::size_t(row * w + col)] = dark;
         }
     }
     RefPtr<engine::Texture2D> texture = engine::Texture2D::createFromPixels(w, h, pixels.data());
