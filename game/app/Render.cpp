@@ -36,12 +36,6 @@ void placeRoundedLayer(engine::Sprite& sprite, const Render::Layout& layout) {
     sprite.setScale(Render::pictureScale(layout.pictureWidth));
 }
 
-// Shrinks a layer label (mirrored for composing) evenly until it is at most `room` wide.
-void fitWidth(engine::Label& label, float room) {
-    const float wide = label.getContentSize().width;
-    if (wide > room && room > 0) label.setScale(room / wide, -room / wide);
-}
-
 }  // namespace
 
 // ---- the three thumbnails
@@ -158,7 +152,7 @@ engine::RefPtr<engine::Sprite> Render::createTitlePlate(const std::string& frame
         const float y =
             twoLines && lowerTwoLines ? size.height * kTwoLineTitleHeight : size.height / 2;
         label->setPosition(size.width / 2, y);
-        fitWidth(*label, size.width * kPlateTextRoom);
+        fitLabelWidth(*label, size.width * kPlateTextRoom);
         plate->addChild(label);
     }
     return plate;
@@ -172,7 +166,7 @@ engine::RefPtr<engine::Sprite> Render::createBadge(const std::string& text, floa
         const engine::Size size = badge->getContentSize();
         label->setPosition(size.width / 2, size.height / 2);
         // A long word ("NOUVEAU", "100%") shrinks to fit inside the badge's disc.
-        fitWidth(*label, size.width * kBadgeTextRoom);
+        fitLabelWidth(*label, size.width * kBadgeTextRoom);
         badge->addChild(label);
     }
     return badge;

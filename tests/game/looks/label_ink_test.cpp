@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/play/GameScene.h"
+#include "game/scenes/PuzzleSelectBase.h"
 #include "tests/game/looks/LooksWorld.h"
 
 namespace {
@@ -55,6 +56,36 @@ TEST_P(LabelInkTest, MenuCaptionsClearTheirButtons) {
         }
     }
     EXPECT_EQ(captions, 6);
+}
+
+// The difficulty dialog's texts whose length the translation decides: the pieces popup holds its
+// text, and every text stays inside the dialog's box.
+TEST_P(LabelInkTest, DifficultyDialogTextsStayInTheirFrames) {
+    LooksWorld world({}, GetParam());
+    const auto* shot = &LooksWorld::shots().front();
+    for (const LooksWorld::Shot& s : LooksWorld::shots())
+        if (s.name == "difficulty_dialog") shot = &s;
+    ASSERT_TRUE(shot->open(world));
+    auto* scene = dynamic_cast<PuzzleSelectBase*>(world.running()->getChildren().front().get());
+    ASSERT_TRUE(scene);
+    DifficultyDialog& dialogs = scene->getDialogs();
+    const engine::Node* box = dialogs.overlay().getBox();
+    ASSERT_TRUE(box);
+    const engine::Rect boxOnScreen{box->convertToWorldSpace({0, 0}), box->getBoundingBox().size};
+    for (const engine::Label* label : visibleLabels(const_cast<engine::Node*>(box))) {
+        SCOPED_TRACE(label->getString());
+        const engine::Vec2 low = label->convertToWorldSpace({0, 0});
+        const engine::Vec2 high = label->convertToWorldSpace(
+            {label->getContentSize().width, label->getContentSize().height});
+        EXPECT_GE(std::min(low.x, high.x), boxOnScreen.minX());
+        EXPECT_LE(std::max(low.x, high.x), boxOnScreen.maxX());
+    }
+    const engine::Label* popupText = dialogs.slider().getPopupLabel();
+    const engine::Node* popup = dialogs.slider().getPopup();
+    ASSERT_TRUE(popupText && popup);
+    // Clear of the bubble's rounded ends.
+    EXPECT_LE(popupText->getContentSize().width * popupText->getScaleX(),
+              popup->getContentSize().width * 0.9f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LabelInkTest,
