@@ -1,6 +1,6 @@
 // Every label of every screen in every language, drawn at 720 x 1280: its letters lie inside its
-// box (nothing cut at an edge, descenders and accents included) and its lines do not run into
-// each other.
+// box (nothing cut at an edge, descenders and accents included), its lines do not run into each
+// other and the box lies on the screen.
 
 #include <string>
 
@@ -20,6 +20,17 @@ TEST_P(LabelInkTest, LettersStayInsideTheirBox) {
         ASSERT_TRUE(world.sheetsRegistered());
         if (!shot.open(world)) continue;
         labelsSeen += expectLettersInsideTheirBoxes(world.running());
+        // Nor does the screen's side cut a label.
+        for (const engine::Label* label : visibleLabels(world.running())) {
+            const engine::Vec2 a = label->convertToWorldSpace({0, 0});
+            const engine::Vec2 b = label->convertToWorldSpace(
+                {label->getContentSize().width, label->getContentSize().height});
+            const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+            // Parked off the screen (the closed slide menu) is not cut by its edge.
+            if (right <= 0 || left >= 640) continue;
+            if (left < -0.5f || right > 640.5f)
+                ADD_FAILURE() << "off screen: " << label->getString() << " " << a.x << ".." << b.x;
+        }
     }
     EXPECT_GT(labelsSeen, 50);
 }
