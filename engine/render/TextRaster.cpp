@@ -102,6 +102,33 @@ bool isFontFileUsable(const std::string& path) {
     return !path.empty() && detail::fontFaceForFile(path);
 }
 
+namespace {
+
+// Where one line's letters reach, from its pen position on the baseline (cairo's extents: up is
+// negative y).
+struct LineInk {
+    double advance = 0;
+    double above = 0, below = 0;  // beyond the baseline
+    double left = 0, right = 0;   // beyond the pen's start and its advance
+    bool any = false;
+};
+
+LineInk measureLine(cairo_t* cr, const std::string& line) {
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, line.c_str(), &e);
+    LineInk ink;
+    ink.advance = e.x_advance;
+    if (e.width <= 0 || e.height <= 0) return ink;
+    ink.any = true;
+    ink.above = -e.y_bearing;
+    ink.below = e.y_bearing + e.height;
+    ink.left = -e.x_bearing;
+    ink.right = e.x_bearing + e.width - e.x_advance;
+    return ink;
+}
+
+}  // namespace
+
 std::optional<TextRaster> rasteriseText(const std::string& text, const std::string& fontPath,
                                         const TextLayout& layout) {
     cairo_font_face_t* face = detail::fontFaceForFile(fontPath);
@@ -115,20 +142,48 @@ std::optional<TextRaster> rasteriseText(const std::string& text, const std::stri
     cairo_font_extents(measure, &fe);
     const LineBreaker breaker(measure, layout.boxWidth);
     const std::vector<std::string> lines = breaker.lines(text);
-    std::vector<double> widths;
-    double widest = 0;
-    for (const std::string& line : lines) {
-        widths.push_back(breaker.width(line));
-        widest = std::max(widest, widths.back());
-    }
+    std::vector<LineInk> inks;
+    for (const std::string& line : lines)
+        inks.push_back(measureLine(measure, line));
     cairo_destroy(measure);
     cairo_surface_destroy(scratch);
 
+    // Letters may reach past the font's ascent and descent (accented capitals, deep descenders)
+    // and a tight line height may bring two lines' letters together: the box grows to hold every
+    // letter with a pixel of air, and a line never comes closer to the one above than their
+    // letters allow. Anti-aliasing needs that pixel, or the edge row is cut flat.
+    constexpr double kAir = 1;
+    const double lineGap = std::max(kAir, layout.fontPixels * 0.06);
+    const double nominal = fe.height * layout.lineFactor;
+    std::vector<double> baselines(lines.size());
+    double leftPad = 0, rightPad = 0, widest = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const LineInk& ink = inks[i];
+        widest = std::max(widest, ink.advance);
+        if (ink.any) {
+            leftPad = std::max(leftPad, ink.left + kAir);
+            rightPad = std::max(rightPad, ink.right + kAir);
+        }
+        if (i == 0) {
+            baselines[i] = std::max(fe.ascent, ink.any ? std::ceil(ink.above + kAir) : 0.0);
+            continue;
+        }
+        double advance = nominal;
+        if (ink.any && inks[i - 1].any)
+            advance = std::max(advance, inks[i - 1].below + ink.above + lineGap);
+        baselines[i] = baselines[i - 1] + advance;
+    }
+    const LineInk& last = inks.back();
+    const double textHeight =
+        baselines.back() + std::max(fe.descent, last.any ? std::ceil(last.below + kAir) : 0.0);
+    const bool wraps = layout.boxWidth > 0;
+    if (wraps) leftPad = rightPad = 0;
+    leftPad = std::ceil(leftPad);
+    rightPad = std::ceil(rightPad);
+
     TextRaster raster;
     raster.lineCount = lines.size();
-    const double advance = fe.height * layout.lineFactor;
-    const double textHeight = (lines.size() - 1) * advance + fe.height;
-    raster.width = layout.boxWidth > 0 ? layout.boxWidth : widest;
+    raster.width = wraps ? layout.boxWidth : widest + leftPad + rightPad;
     raster.height = layout.boxHeight > 0 ? layout.boxHeight : textHeight;
     const int pw = std::clamp(static_cast<int>(std::ceil(raster.width)), 0, Image::kMaxSide);
     const int ph = std::clamp(static_cast<int>(std::ceil(raster.height)), 0, Image::kMaxSide);
@@ -138,11 +193,12 @@ std::optional<TextRaster> rasteriseText(const std::string& text, const std::stri
     cairo_set_font_face(cr, face);
     cairo_set_font_size(cr, layout.fontPixels);
     cairo_set_source_rgb(cr, 1, 1, 1);
+    const double inner = pw - leftPad - rightPad;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        double x = 0;
-        if (layout.alignment == TextHAlignment::Center) x = (pw - widths[i]) / 2;
-        if (layout.alignment == TextHAlignment::Right) x = pw - widths[i];
-        cairo_move_to(cr, x, fe.ascent + i * advance);
+        double x = leftPad;
+        if (layout.alignment == TextHAlignment::Center) x += (inner - inks[i].advance) / 2;
+        if (layout.alignment == TextHAlignment::Right) x += inner - inks[i].advance;
+        cairo_move_to(cr, x, baselines[i]);
         cairo_show_text(cr, lines[i].c_str());
     }
     cairo_destroy(cr);

@@ -2,7 +2,8 @@
 
 // Text drawn into a texture with a TrueType font: UTF-8, lines broken at "\n" and, within a box
 // width, between words (inside a word that does not fit on its own). White text on transparent
-// pixels, so that whoever shows it tints it. Sizes here are pixels; labels scale them.
+// pixels, so that whoever shows it tints it. Sizes here are pixels; labels scale them. A box
+// left to the text holds every letter whole, accents and descenders included.
 
 #include <cstddef>
 #include <optional>
@@ -20,7 +21,8 @@ struct TextLayout {
     float boxWidth = 0;   // 0: no wrapping, as wide as the widest line
     float boxHeight = 0;  // 0: as tall as the text
     TextHAlignment alignment = TextHAlignment::Left;
-    // Distance between baselines as a multiple of the font's own line height.
+    // Distance between baselines as a multiple of the font's own line height; lines still keep
+    // a little air between one line's descenders and the next one's tallest letters.
     float lineFactor = 1;
 };
 

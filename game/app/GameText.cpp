@@ -1,5 +1,7 @@
 #include "game/app/GameText.h"
 
+#include <cmath>
+
 #include "game/app/MivoGame.h"
 
 std::string formatLocalized(const std::string& format, std::initializer_list<std::string> args) {
@@ -34,4 +36,11 @@ engine::RefPtr<engine::Label> gameLabel(const std::string& text, float size, eng
     label->setColor(color);
     label->setAnchorPoint(anchor);
     return label;
+}
+
+void fitLabelWidth(engine::Label& label, float room) {
+    const float wide = label.getContentSize().width;
+    const float scale = wide > room && room > 0 ? room / wide : 1;
+    label.setScale(std::copysign(scale, label.getScaleX()),
+                   std::copysign(scale, label.getScaleY()));
 }

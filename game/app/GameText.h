@@ -25,3 +25,7 @@ engine::RefPtr<engine::Label> gameLabel(
     const std::string& text, float size, engine::Color3B color,
     engine::Vec2 anchor = kMenuTextAnchor,
     engine::TextHAlignment alignment = engine::TextHAlignment::Center);
+
+// Shrinks a label evenly (keeping a mirroring) until it is at most `room` wide; a label that fits
+// is shown at its size. For texts whose length the translations decide.
+void fitLabelWidth(engine::Label& label, float room);

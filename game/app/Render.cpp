@@ -18,6 +18,10 @@ constexpr float kTwoLineTitleHeight = 0.4f;
 
 constexpr char kBadgeFrame[] = "icon_badge.png";
 constexpr engine::Vec2 kBadgePosition{182, 21};
+// Share of a title plate's width its text may take, clear of the rounded ends.
+constexpr float kPlateTextRoom = 0.92f;
+// Share of the badge's width its text may take: the coloured disc's chord at the letters' height.
+constexpr float kBadgeTextRoom = 0.6f;
 
 // The picture, or the placeholder thumbnail when the file is missing or cannot be decoded.
 engine::RefPtr<engine::Sprite> loadPicture(const std::string& path) {
@@ -148,6 +152,7 @@ engine::RefPtr<engine::Sprite> Render::createTitlePlate(const std::string& frame
         const float y =
             twoLines && lowerTwoLines ? size.height * kTwoLineTitleHeight : size.height / 2;
         label->setPosition(size.width / 2, y);
+        fitLabelWidth(*label, size.width * kPlateTextRoom);
         plate->addChild(label);
     }
     return plate;
@@ -160,6 +165,8 @@ engine::RefPtr<engine::Sprite> Render::createBadge(const std::string& text, floa
             createLayerLabel(text, fontSize, engine::Color3B{255, 255, 255})) {
         const engine::Size size = badge->getContentSize();
         label->setPosition(size.width / 2, size.height / 2);
+        // A long word ("NOUVEAU", "100%") shrinks to fit inside the badge's disc.
+        fitLabelWidth(*label, size.width * kBadgeTextRoom);
         badge->addChild(label);
     }
     return badge;

@@ -221,9 +221,10 @@ bool GameScene::buildParts() {
         if (texture) background_->setTexture(texture);
     });
     if (!help_ || !menu_ || !chooser_) return false;
-    addChild(help_, kHelpZ);
     addChild(menu_, kMenuZ);
     addChild(chooser_, kDialogZ);
+    // Over the menu's gear button too: a tap there mid-help turns the page like any other.
+    addChild(help_, kHelpZ);
     addChild(preview_, kPreviewZ);
     addTouchEventsOnNode(menu_->getButton());
     addTouchEventsOnNode(preview_->getOverlay());

@@ -1,10 +1,12 @@
 #include "game/play/HelpPages.h"
 
-#include "engine/scene/ClippingNode.h"
+#include <algorithm>
+
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/MivoGame.h"
+#include "game/play/HelpShade.h"
 #include "game/play/MenuParts.h"
 #include "game/play/TapListener.h"
 
@@ -13,7 +15,7 @@ using engine::Vec2;
 
 namespace {
 
-constexpr std::uint8_t kPageOpacity = 205;
+constexpr engine::Color4B kShade{0, 0, 0, 205};
 constexpr float kStencilAlphaThreshold = 0.05f;
 constexpr float kTextSize = 28;
 
@@ -48,6 +50,20 @@ constexpr HelpPage kPages[] = {
      {434, 255}},
 };
 
+// The highlight of a page over its control.
+RefPtr<engine::Sprite> spotlight(const HelpPage& page, const engine::Size& visible) {
+    RefPtr<engine::Sprite> highlight = engine::Sprite::createWithSpriteFrameName(page.highlight);
+    if (!highlight) return nullptr;
+    highlight->setPosition(page.highlightAt);
+    // A spotlight near the screen's edge shrinks about its control rather than run off it.
+    const engine::Size& size = highlight->getContentSize();
+    const Vec2 at = page.highlightAt;
+    const float room = std::min({at.x, visible.width - at.x, at.y, visible.height - at.y});
+    const float half = std::max(size.width, size.height) / 2;
+    if (half > 0 && room < half) highlight->setScale(std::max(0.0f, room) / half);
+    return highlight;
+}
+
 }  // namespace
 
 RefPtr<HelpPages> HelpPages::create(const engine::Size& visible) {
@@ -57,24 +73,18 @@ RefPtr<HelpPages> HelpPages::create(const engine::Size& visible) {
 
 bool HelpPages::initPages(const engine::Size& visible) {
     if (!Node::init()) return false;
+    visible_ = visible;
     for (std::size_t i = 0; i < std::size(kPages); ++i) {
         const HelpPage& page = kPages[i];
-        RefPtr<engine::LayerColor> dark =
-            engine::LayerColor::create({0, 0, 0, kPageOpacity}, visible.width, visible.height);
-        RefPtr<engine::Node> root = dark;
-        RefPtr<engine::Sprite> highlight =
-            engine::Sprite::createWithSpriteFrameName(page.highlight);
-        if (highlight) highlight->setPosition(page.highlightAt);
+        RefPtr<engine::Node> root;
         if (i == 0) {
-            // The tray shows through a hole in the first page.
-            RefPtr<engine::ClippingNode> clip = engine::ClippingNode::create(highlight);
-            clip->setInverted(true);
-            clip->setAlphaThreshold(kStencilAlphaThreshold);
-            clip->setContentSize(visible);
-            clip->addChild(dark);
-            root = clip;
-        } else if (highlight) {
-            dark->addChild(highlight, 1);
+            // The tray shows through a hole in the first page; its cover is cut when shown.
+            root = engine::Node::create();
+            root->setContentSize(visible);
+        } else {
+            root = engine::LayerColor::create(kShade, visible.width, visible.height);
+            if (RefPtr<engine::Sprite> highlight = spotlight(page, visible))
+                root->addChild(highlight, 1);
         }
         for (const HelpArrow& arrow : page.arrows) {
             if (!arrow.frame) continue;
@@ -82,23 +92,35 @@ bool HelpPages::initPages(const engine::Size& visible) {
             if (!sprite) continue;
             sprite->setAnchorPoint({0, 0});
             sprite->setPosition(arrow.at);
-            dark->addChild(sprite, 1);
+            root->addChild(sprite, 1);
         }
         RefPtr<engine::Label> text =
             gameLabel(localizedFormat(page.text, {"\n"}), kTextSize, {255, 255, 255});
         if (text) {
             text->setPosition(page.textAt);
-            dark->addChild(text, 1);
+            root->addChild(text, 1);
         }
         root->setVisible(false);
         addChild(root);
         pages_.push_back(root);
         const int number = int(i) + 1;
         play::listenForTaps(
-            dark.get(), [this, number]() { return shown_ && getPage() == number; },
+            root.get(), [this, number]() { return shown_ && getPage() == number; },
             [this, number](engine::Node*, engine::Touch*) { onPageTapped(number); });
     }
     return true;
+}
+
+void HelpPages::cutFirstPageHole() {
+    engine::Node* page = pages_.empty() ? nullptr : pages_.front().get();
+    if (!page) return;
+    if (shade_) shade_->removeFromParent();
+    // Cut for the screen as it is now: the cover lies on whole screen pixels.
+    const HelpPage& first = kPages[0];
+    shade_ = play::createShadeWithHole(visible_, kShade, first.highlight, first.highlightAt,
+                                       kStencilAlphaThreshold);
+    if (!shade_) shade_ = engine::LayerColor::create(kShade, visible_.width, visible_.height);
+    page->addChild(shade_, 0);
 }
 
 engine::Node* HelpPages::getPageLayer(int page) const {
@@ -119,6 +141,7 @@ void HelpPages::showPage(int page) {
 
 void HelpPages::show() {
     if (pages_.empty()) return;
+    cutFirstPageHole();
     showPage(1);
     shown_ = true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The help screen: three dark pages, each pointing at one control of the bottom bar, paged
-// through by taps. Shown by itself on the first game ever and from the more-options menu.
+// through by taps. Shown by itself on the first game ever and from the more-options menu. The
+// first page's cover has a hole for the tray, cut on every showing for the screen of the moment.
 
 #include <vector>
 
@@ -26,7 +27,10 @@ class HelpPages : public engine::Node {
   private:
     void showPage(int page);
     void onPageTapped(int page);
+    void cutFirstPageHole();
 
     bool shown_ = false;
+    engine::Size visible_;
     std::vector<engine::RefPtr<engine::Node>> pages_;
+    engine::RefPtr<engine::Node> shade_;
 };

@@ -1,5 +1,7 @@
 #include "game/play/MoreOptionsMenu.h"
 
+#include <algorithm>
+
 #include "engine/scene/Label.h"
 #include "game/app/MivoGame.h"
 #include "game/play/MenuParts.h"
@@ -32,6 +34,8 @@ struct MenuLayout {
     engine::Size box{568, 632};
     Vec2 close{510, 575};
     float changeBgLineHeight = 0.8f;
+    // Air between a round button and the top of its caption.
+    float captionGap = 2;
     std::uint8_t dim = 171;
 };
 constexpr MenuLayout kMenu;
@@ -106,7 +110,10 @@ void MoreOptionsMenu::addItems() {
                       place.textSize, {0, 0, 0});
         if (!text) continue;
         if (isChangeBg) text->setLineHeightFactor(kMenu.changeBgLineHeight);
-        text->setPosition(place.icon.x, place.icon.y - place.textBelow);
+        // Captions hang below their buttons, clear of them whatever the size of the art.
+        const float clear = place.icon.y - icon->getContentSize().height / 2 - kMenu.captionGap -
+                            (1 - text->getAnchorPoint().y) * text->getContentSize().height;
+        text->setPosition(place.icon.x, std::min(place.icon.y - place.textBelow, clear));
         box_->addChild(text);
     }
 }

@@ -55,6 +55,8 @@ struct SliderLayout {
     engine::Color3B onColour{255, 174, 0};
     Vec2 captionPosition{255, 165};
     float captionSize = 28;
+    // Share of the popup's width its text may take; air between the caption and the box's edge.
+    float popupTextRoom = 0.86f, captionMargin = 28;
 };
 constexpr SliderLayout kLayout{};
 constexpr Vec2 kTextAnchor{0.5f, 0.65f};
@@ -151,6 +153,7 @@ bool PiecesSlider::build(DialogOverlay& overlay, int dialog, std::function<bool(
                   engine::TextHAlignment::Left);
     if (caption) {
         caption->setPosition(l.captionPosition);
+        fitLabelWidth(*caption, w - l.captionPosition.x - l.captionMargin);
         overlay.addToBox(caption, dialog);
     }
 
@@ -273,6 +276,7 @@ void PiecesSlider::setRotation(bool enabled) {
 void PiecesSlider::setPopupPieces() {
     popupLabel_->setString(
         localizedFormat("count_pieces", {std::to_string(gameMode_ * gameMode_)}));
+    fitLabelWidth(*popupLabel_, popup_->getContentSize().width * kLayout.popupTextRoom);
 }
 
 float PiecesSlider::trackWidth() const {

@@ -165,7 +165,7 @@ TEST(StringTables, TheGeneratorRefusesTranslationsThatDisagree) {
     EXPECT_NO_THROW(assets::data::readStringSource(path));
 }
 
-// Russian texts are drawn with the Days font, every other language with the rounded one. Each
+// Russian texts are drawn from the Days file, every other language from the Gotham one. Each
 // font must draw every character of its languages' tables and of the catalogue titles shown in
 // them, and the digits and '%' of the badges.
 TEST(Fonts, EachLanguageFontDrawsEveryCharacterOfItsTexts) {
@@ -204,9 +204,25 @@ TEST(Fonts, EachLanguageFontDrawsEveryCharacterOfItsTexts) {
     FT_Done_FreeType(library);
 }
 
+// Russian is drawn in the same rounded face as the other languages.
+TEST(Fonts, EveryLanguageSharesTheRoundedFace) {
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    for (const char* name : {"Gotham-Rounded-Bold.ttf", "Days-webfont.ttf"}) {
+        SCOPED_TRACE(name);
+        const std::string path = datatest::resources() + "/fonts/" + name;
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_New_Face(library, path.c_str(), 0, &face), 0);
+        EXPECT_STREQ(face->family_name, "Comfortaa");
+        EXPECT_STREQ(face->style_name, "Bold");
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+}
+
 TEST(Fonts, ShipWithTheirLicences) {
-    for (const char* name : {"Gotham-Rounded-Bold.ttf", "Days-webfont.ttf", "LICENSE-Comfortaa.txt",
-                             "LICENSE-DejaVu.txt"}) {
+    for (const char* name :
+         {"Gotham-Rounded-Bold.ttf", "Days-webfont.ttf", "LICENSE-Comfortaa.txt"}) {
         const std::string path = datatest::resources() + "/fonts/" + name;
         ASSERT_TRUE(datatest::exists(path)) << path;
         EXPECT_GT(std::filesystem::file_size(path), 500u) << path;

@@ -67,10 +67,67 @@ TEST(Label, CentresEachLineAndHonoursTheLineHeightFactor) {
     EXPECT_GT(a, t.pixelWidth() / 3);
 
     const float normal = label->getContentSize().height;
-    label->setLineHeightFactor(0.5f);
-    const float tight = label->getContentSize().height;
-    // Two lines: the second baseline moves up by half a line.
-    EXPECT_NEAR(tight, normal * 0.75f, 1.5f);
+    const float oneLine = Label::createWithTTF("i", kFont, 24)->getContentSize().height;
+    label->setLineHeightFactor(0.8f);
+    // Two lines: the second baseline moves up by a fifth of a line.
+    EXPECT_NEAR(normal - label->getContentSize().height, 0.2f * oneLine, 1.5f);
+}
+
+// Runs of rows holding ink, from the top.
+int inkBands(const Texture2D& t) {
+    int bands = 0;
+    bool previous = false;
+    for (int y = 0; y < t.pixelHeight(); ++y) {
+        bool inked = false;
+        for (int x = 0; x < t.pixelWidth() && !inked; ++x)
+            inked = (t.pixelAt(x, y) >> 24) > 0;
+        if (inked && !previous) ++bands;
+        previous = inked;
+    }
+    return bands;
+}
+
+TEST(Label, KeepsEveryLetterWholeAndLinesApart) {
+    struct Case {
+        std::string text;
+        float lineFactor;
+    };
+    // Descenders over capitals, accented capitals, and a line height too tight for the letters.
+    const Case cases[] = {
+        {"gypq", 1},      {"ÉÅÖ Ĳ", 1},      {"Change\nBackground", 0.8f},
+        {"jg\nÉH", 0.3f}, {"Йй\nДду", 0.5f},
+    };
+    for (const char* font : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                             "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(font) + ": " + c.text);
+            auto label = Label::createWithTTF(c.text, font, 28, {}, TextHAlignment::Center);
+            ASSERT_TRUE(label);
+            label->setLineHeightFactor(c.lineFactor);
+            const Texture2D& t = *label->getTexture();
+            // Air on every side: the edge rows and columns hold no ink at all.
+            int top = -1, bottom = -1, left = t.pixelWidth(), right = -1;
+            for (int y = 0; y < t.pixelHeight(); ++y)
+                for (int x = 0; x < t.pixelWidth(); ++x)
+                    if ((t.pixelAt(x, y) >> 24) > 0) {
+                        if (top < 0) top = y;
+                        bottom = y;
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            EXPECT_GT(top, 0);
+            EXPECT_LT(bottom, t.pixelHeight() - 1);
+            EXPECT_GT(left, 0);
+            EXPECT_LT(right, t.pixelWidth() - 1);
+            // Lines that meet merge into one run of inked rows (accents may add runs).
+            EXPECT_GE(inkBands(t), int(label->getLineCount()));
+        }
+    }
+}
+
+TEST(Label, AnEmptyTextHasNoTexture) {
+    auto label = Label::createWithTTF("i", kFont, 24);
+    ASSERT_TRUE(label);
     label->setString("");
     EXPECT_EQ(label->getTexture(), nullptr);
     label->setString("back");

@@ -7,8 +7,12 @@
 #include <fstream>
 
 #include "engine/base/ContentScale.h"
+#include "engine/scene/Label.h"
+#include "game/app/MivoGame.h"
 #include "game/app/Render.h"
+#include "game/catalogue/CategoryIcon.h"
 #include "game/catalogue/Lobby.h"
+#include "game/catalogue/PuzzleIcon.h"
 #include "tests/game/icons/IconWorld.h"
 
 namespace {
@@ -96,6 +100,67 @@ TEST(Render, UnreadablePictureShowsThePlaceholder) {
         engine::RefPtr<engine::Texture2D> texture = Render::createPuzzleTexture(path);
         ASSERT_TRUE(texture) << path;
         EXPECT_TRUE(samePixels(*texture, *placeholder)) << path;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// "NEW" in every language and the widest progress, at both badge sizes: the text sits inside the
+// round badge, shrunk evenly when it has to be, and stays mirrored for the icon's composition.
+TEST(Render, BadgeTextsFitTheirBadgeInEveryLanguage) {
+    IconWorld world;
+    MivoGame* game = MivoGame::sharedGame();
+    int shrunk = 0;
+    for (int language = 0; language < game->getTotalLanguages(); ++language) {
+        game->setLocalLanguage(language);
+        SCOPED_TRACE(game->getLanguageCode(language));
+        for (const auto& [text, size] :
+             {std::pair{game->getLocalizedString("new_capital"), CategoryIcon::kBadgeFontSize},
+              std::pair{std::string("100%"), PuzzleIcon::kBadgeFontSize},
+              std::pair{std::string("45%"), PuzzleIcon::kBadgeFontSize}}) {
+            SCOPED_TRACE(text);
+            engine::RefPtr<engine::Sprite> badge = Render::createBadge(text, size);
+            ASSERT_TRUE(badge);
+            ASSERT_EQ(badge->getChildren().size(), 1u);
+            const auto* label = dynamic_cast<engine::Label*>(badge->getChildren().front().get());
+            ASSERT_TRUE(label);
+            const float width = label->getContentSize().width * std::abs(label->getScaleX());
+            EXPECT_LE(width, badge->getContentSize().width * 0.6f + 0.01f);
+            EXPECT_FLOAT_EQ(label->getScaleY(), -label->getScaleX());
+            if (label->getScaleX() < 1) ++shrunk;
+        }
+    }
+    EXPECT_GT(shrunk, 0);
+    // A short text keeps its size.
+    engine::RefPtr<engine::Sprite> small = Render::createBadge("5%", PuzzleIcon::kBadgeFontSize);
+    ASSERT_TRUE(small && !small->getChildren().empty());
+    EXPECT_FLOAT_EQ(small->getChildren().front()->getScaleX(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A title wider than its plate shrinks evenly to stay clear of the plate's rounded ends; a short
+// one keeps its size.
+TEST(Render, TitlesFitTheirPlate) {
+    IconWorld world;
+    const struct {
+        std::string title;
+        bool shrinks;
+    } cases[] = {{"Стартовый набор", true}, {"Rompecabezas gratuitos", true}, {"Cats", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        engine::RefPtr<engine::Sprite> plate = Render::createTitlePlate(
+            "icon_label_frame.png", {100, 160}, c.title, CategoryIcon::kTitleFontSize, true);
+        ASSERT_TRUE(plate && plate->getChildren().size() == 1);
+        const engine::Node* label = plate->getChildren().front().get();
+        const float width = label->getContentSize().width * label->getScaleX();
+        EXPECT_LE(width, plate->getContentSize().width * 0.92f + 0.01f);
+        EXPECT_EQ(label->getScaleX() < 1, c.shrinks);
+        EXPECT_FLOAT_EQ(label->getScaleY(), -label->getScaleX());
     }
 }
 
