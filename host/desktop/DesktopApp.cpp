@@ -28,6 +28,7 @@
 #include "host/desktop/InputRecorder.h"
 #include "host/desktop/InputScript.h"
 #include "host/desktop/QuitHooks.h"
+#include "host/desktop/WindowDialogs.h"
 
 namespace {
 
@@ -74,7 +75,6 @@ void installPlatformServices(bool windowed) {
     });
     if (windowed) {
         engine::AudioEngine::setBackend(std::make_unique<engine::SdlAudioBackend>());
-        engine::setMessageBoxPresenter(engine::sdlMessageBoxPresenter());
     } else {
         engine::AudioEngine::setBackend(nullptr);
         engine::setMessageBoxPresenter({});
@@ -206,12 +206,16 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
 
     const bool windowed = !options.headless;
     installPlatformServices(windowed);
+    // A window draws the game's dialogs itself; a headless run answers and records them.
+    std::unique_ptr<WindowDialogs> dialogs;
+    if (windowed) dialogs = std::make_unique<WindowDialogs>();
 
     DesktopHostConfig hostConfig;
     hostConfig.language = options.language;
     hostConfig.photo = options.photo;
     hostConfig.fallbackConfirm = options.confirmAnswer;
     hostConfig.nativeDialogs = windowed;
+    hostConfig.dialogs = dialogs.get();
     auto desktopHost = std::make_unique<DesktopHost>(hostConfig);
     DesktopHost* host = desktopHost.get();
     setActiveHost(std::move(desktopHost));
@@ -233,6 +237,10 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
         }
         window->setQuitHandler([] { quit_hooks::runAll(); });
         window->setFileDropHandler([host](const std::string& file) { host->photoDropped(file); });
+        engine::setMessageBoxPresenter(
+            [&dialogs](const std::string& message, const std::string& title) {
+                dialogs->message(message, title);
+            });
     } else {
         auto view = engine::View::create(kViewName, options.frameSize);
         if (!view) {
@@ -294,6 +302,9 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
         good = saveScreenshot(director, window ? window->renderer() : *headlessRenderer,
                               *options.screenshot);
     quit_hooks::runAll();  // before the window goes: a hook may still draw or show a box
+    if (dialogs)
+        for (const std::string& unread : dialogs->unreadMessages())
+            fail(unread);
     recorder.reset();
     window.reset();
     quit();

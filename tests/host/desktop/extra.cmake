@@ -8,3 +8,5 @@ target_compile_definitions(${MIVO_TEST_TARGET} PRIVATE
                            MIVO_DESKTOP_EXECUTABLE="$<TARGET_FILE:mivo-jigsaw>")
 # The recorder's test drives a real window on SDL's dummy video driver with pushed events.
 target_link_libraries(${MIVO_TEST_TARGET} PRIVATE PkgConfig::SDL2)
+# The dialog test reads the game font's character map with FreeType.
+target_link_libraries(${MIVO_TEST_TARGET} PRIVATE PkgConfig::CAIRO)
