@@ -422,6 +422,14 @@ void SdlWindow::enterForeground() {
     Director::getInstance().markFrameDirty();
 }
 
+void SdlWindow::requestClose() {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(sdl_->window);
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    if (SDL_PushEvent(&event) != 1) closeWindow();  // the queue is full: close at once
+}
+
 void SdlWindow::closeWindow() {
     if (closed_) return;
     closed_ = true;

@@ -77,6 +77,9 @@ class SdlWindow {
     // Director asked to quit).
     bool runOnce(double maxWaitSeconds);
     bool isClosed() const { return closed_; }
+    // Closes the window as the player would: the close arrives as an event in the next pass
+    // and goes the same way (the quit handler, then the loop ends). For replays and tests.
+    void requestClose();
 
     bool isInBackground() const { return background_; }
     void setFullscreen(bool on);

@@ -130,7 +130,8 @@ void runWindowLoop(engine::SdlWindow& window, std::optional<long> frames, InputP
     for (long n = 0; !frames || n < *frames; ++n) {
         const bool replaying = player && !player->finished();
         if (replaying) {
-            if (!player->play(long(director.framesStepped()), window.view())) break;
+            // A recorded quit is the player closing the window: it goes the same way.
+            if (!player->play(long(director.framesStepped()), window.view())) window.requestClose();
             director.markFrameDirty();
         }
         if (!window.runOnce(frames || replaying ? interval : kIdleWaitSeconds)) break;
