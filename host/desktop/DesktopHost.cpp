@@ -13,9 +13,12 @@
 #include "host/desktop/LocalRecords.h"
 #include "host/desktop/PackDownloader.h"
 #include "host/desktop/PhotoPicker.h"
+#include "host/desktop/PortalFileChooser.h"
 #include "host/desktop/WindowDialogs.h"
 
 namespace {
+
+constexpr char kChooserTitle[] = "Choose a photo";
 
 // Answers reach the game in a later frame on the main thread, as a phone's would.
 void answerPhoto(int code) {
@@ -186,9 +189,13 @@ void DesktopHost::photoDropped(const std::string& file) {
 void DesktopHost::takePhotoFromGallery(const std::string& path) {
     std::optional<std::string> source = droppedPhoto_ ? droppedPhoto_ : config_.photo;
     if (!source && config_.nativeDialogs) {
-        if (hasImageChooser())
+        // The desktop's portal first; a player who cancels there is not asked again elsewhere.
+        const PortalChoice portal = choosePictureWithPortal(kChooserTitle);
+        if (portal.outcome == PortalChoice::Outcome::Chosen)
+            source = portal.path;
+        else if (portal.outcome == PortalChoice::Outcome::Unavailable && hasImageChooser())
             source = chooseImageFile();
-        else
+        else if (portal.outcome == PortalChoice::Outcome::Unavailable)
             engine::showMessageBox(kNoImageChooserMessage, "Browse photos");
     }
     if (!source) {

@@ -10,3 +10,9 @@ target_compile_definitions(${MIVO_TEST_TARGET} PRIVATE
 target_link_libraries(${MIVO_TEST_TARGET} PRIVATE PkgConfig::SDL2)
 # The dialog test reads the game font's character map with FreeType.
 target_link_libraries(${MIVO_TEST_TARGET} PRIVATE PkgConfig::CAIRO)
+# The portal test runs a stand-in portal on a private session bus, through sd-bus.
+pkg_check_modules(SDBUS QUIET IMPORTED_TARGET libsystemd)
+if(SDBUS_FOUND)
+  target_link_libraries(${MIVO_TEST_TARGET} PRIVATE PkgConfig::SDBUS)
+  target_compile_definitions(${MIVO_TEST_TARGET} PRIVATE MIVO_HAVE_SDBUS=1)
+endif()
