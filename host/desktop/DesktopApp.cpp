@@ -29,6 +29,7 @@
 #include "host/desktop/InputScript.h"
 #include "host/desktop/QuitHooks.h"
 #include "host/desktop/WindowDialogs.h"
+#include "host/desktop/WindowIcon.h"
 
 namespace {
 
@@ -293,6 +294,8 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
         return 1;
     }
     if (window) {
+        // The art is found once the game has chosen its density.
+        if (auto icon = gameWindowIcon()) window->setIcon(*icon);
         runWindowLoop(*window, options.frames, player.get());
     } else {
         runHeadlessLoop(director, options.frames, player.get());

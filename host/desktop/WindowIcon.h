@@ -1,0 +1,11 @@
+#pragma once
+
+// The game's picture for the desktop window: the jigsaw piece of the game's own art, taken from
+// the loaded sheet at the density the game chose.
+
+#include <optional>
+
+#include "engine/render/Image.h"
+
+// Null when the art cannot be read (the window then keeps the desktop's default icon).
+std::optional<engine::Image> gameWindowIcon();
