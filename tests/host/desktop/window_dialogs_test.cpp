@@ -18,9 +18,12 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "game/app/MivoGame.h"
+#include "game/play/GameScene.h"
+#include "game/play/MoreOptionsMenu.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/WindowDialogs.h"
 #include "tests/host/desktop/DesktopTestSupport.h"
+#include "tests/host/desktop/ScriptedPuzzle.h"
 #include "tests/support/GameTestEnvironment.h"
 #include "tests/support/ShowScene.h"
 
@@ -276,6 +279,43 @@ TEST_F(WindowDialogsTest, RussianShowsInTheGameFontWithEveryLetter) {
     for (engine::Label* label : labels)
         wrapped = wrapped || (label->getString() == message && label->getLineCount() > 1);
     EXPECT_TRUE(wrapped);
+}
+
+// The whole way on the real game scene: its menu's restart asks the desktop host, whose dialog
+// shows over the board; the board under it cannot be touched, and the yes restarts once.
+TEST(WindowDialogsInGame, RestartFromTheGameMenuIsAskedInTheWindow) {
+    GameTestEnvironment env;
+    engine::HeadlessRuntime runtime(kExecutableFrame, kExecutableDesign);
+    MivoGame::sharedGame()->setDeviceType(PLATFORM_16_9);
+    WindowDialogs dialogs;
+    DesktopHostConfig config;
+    config.dialogs = &dialogs;
+    setActiveHost(std::make_unique<DesktopHost>(config));
+    GameScene* game = openSeededPuzzle(runtime, SeededPuzzle{});
+    ASSERT_TRUE(game);
+    const Piece* first = game->getAllPieces().front().get();
+    std::vector<const engine::Node*> drawn;
+    runtime.setFrameRenderHook([&](const engine::DrawList& list, const engine::FrameInfo&) {
+        drawn.clear();
+        for (const engine::DrawCommand& c : list.commands())
+            drawn.push_back(c.node);
+    });
+
+    runtime.tap(centreOf(game->getMenu()->getButton()));
+    runtime.advance(0.5);
+    runtime.tap(centreOf(game->getMenu()->getItem("restart")));
+    runtime.advance(0.5);
+    ASSERT_TRUE(dialogs.isShowing());
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), dialogs.yesButton()), drawn.end())
+        << "the dialog is not on screen";
+    EXPECT_EQ(game->getAllPieces().front().get(), first);
+
+    runtime.tap(centreOf(dialogs.yesButton()));
+    runtime.advance(1.0);
+    EXPECT_FALSE(dialogs.isShowing());
+    ASSERT_FALSE(game->getAllPieces().empty());
+    EXPECT_NE(game->getAllPieces().front().get(), first) << "the puzzle was not cut anew";
+    setActiveHost(nullptr);
 }
 
 }  // namespace
