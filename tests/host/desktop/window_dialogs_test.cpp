@@ -24,6 +24,7 @@
 #include "host/desktop/WindowDialogs.h"
 #include "tests/host/desktop/DesktopTestSupport.h"
 #include "tests/host/desktop/ScriptedPuzzle.h"
+#include "tests/support/ArtDensities.h"
 #include "tests/support/GameTestEnvironment.h"
 #include "tests/support/ShowScene.h"
 
@@ -279,6 +280,49 @@ TEST_F(WindowDialogsTest, RussianShowsInTheGameFontWithEveryLetter) {
     for (engine::Label* label : labels)
         wrapped = wrapped || (label->getString() == message && label->getLineCount() > 1);
     EXPECT_TRUE(wrapped);
+}
+
+// On a denser screen the art and the text are finer, not larger: the dialog keeps its design
+// sizes and places. Once it has popped up, nothing moves and no frame is drawn again.
+TEST(WindowDialogsScale, SameDesignSizesAtEveryDensityAndNoRedrawWhileStill) {
+    struct Seen {
+        engine::Size yes, box;
+        Vec2 yesAt;
+    };
+    auto look = [](const GameEnvironmentOptions& options) {
+        GameTestEnvironment env(options);
+        engine::HeadlessRuntime runtime({640 * options.contentScale, 1136 * options.contentScale},
+                                        {640, 1136});
+        WindowDialogs dialogs;
+        showScene(runtime, engine::Scene::create());
+        dialogs.confirm("Title", "A question that takes two lines in the box, at least.", "Yes",
+                        "No", {});
+        runtime.step(12);
+        Seen seen;
+        seen.yes = dialogs.yesButton()->getContentSize();
+        seen.box = dialogs.yesButton()->getParent()->getContentSize();
+        seen.yesAt = centreOf(dialogs.yesButton());
+        const auto composed = runtime.director().framesComposed();
+        runtime.step(30);
+        EXPECT_EQ(runtime.director().framesComposed(), composed) << "a still dialog redraws";
+        return seen;
+    };
+    const Seen base = look({});
+    GameEnvironmentOptions denser, densest;
+    denser.densityDir = "w960";
+    denser.contentScale = 1.5f;
+    densest.densityDir = "w1440";
+    densest.contentScale = 2.25f;
+    for (const GameEnvironmentOptions& options : screensWithArt(std::vector{denser, densest})) {
+        SCOPED_TRACE(options.densityDir);
+        const Seen seen = look(options);
+        EXPECT_NEAR(seen.yes.width, base.yes.width, 1);
+        EXPECT_NEAR(seen.yes.height, base.yes.height, 1);
+        EXPECT_NEAR(seen.box.width, base.box.width, 1);
+        EXPECT_NEAR(seen.box.height, base.box.height, 4);
+        EXPECT_NEAR(seen.yesAt.x, base.yesAt.x, 1);
+        EXPECT_NEAR(seen.yesAt.y, base.yesAt.y, 4);
+    }
 }
 
 // The whole way on the real game scene: its menu's restart asks the desktop host, whose dialog
