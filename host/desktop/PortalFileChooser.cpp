@@ -106,7 +106,7 @@ struct Message {
 };
 
 struct Error {
-    sd_bus_error e = SD_BUS_ERROR_NULL;
+    sd_bus_error e{};  // the empty error (SD_BUS_ERROR_NULL is a C compound literal)
     ~Error() { sd_bus_error_free(&e); }
 };
 
