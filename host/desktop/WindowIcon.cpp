@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/io/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
 
 namespace {
 
+constexpr char kThemeIcon[] = "icons/hicolor/128x128/apps/com.mivo.jigsaw.png";
 constexpr char kIconSheet[] = "game-1.plist";
 constexpr char kIconFrame[] = "piece.png";
 // Desktops scale the icon down for each place they show it; this is enough for the largest.
@@ -14,6 +16,10 @@ constexpr int kIconSide = 128;
 }  // namespace
 
 std::optional<engine::Image> gameWindowIcon() {
+    const std::string themed = engine::FileUtils::shared().fullPathForFilename(kThemeIcon);
+    if (!themed.empty())
+        if (auto icon = engine::Image::fromFile(themed); icon && icon->width() == icon->height())
+            return icon;
     auto& frames = engine::SpriteFrameCache::shared();
     if (!frames.isSpriteFramesWithFileLoaded(kIconSheet) &&
         !frames.addSpriteFramesWithFile(kIconSheet))

@@ -1,7 +1,8 @@
 #pragma once
 
-// The game's picture for the desktop window: the jigsaw piece of the game's own art, taken from
-// the loaded sheet at the density the game chose.
+// The game's picture for the desktop window: the application icon that the resources carry for
+// the desktop's icon theme, else the jigsaw piece of the game's own art (from the sheet at the
+// density the game chose).
 
 #include <optional>
 

@@ -1,7 +1,8 @@
-// The window is the game's: its title, and an icon made from the game's own jigsaw piece.
+// The window is the game's: its title, and the game's icon.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/platform/SdlWindow.h"
@@ -18,12 +19,12 @@ TEST(WindowLook, TitleAndIconAreTheGames) {
     EXPECT_EQ(icon->width(), icon->height());
     EXPECT_GE(icon->width(), 32);
     EXPECT_LE(icon->width(), 128);
-    // The piece shows on a transparent ground: solid in the middle, clear in a corner.
-    const auto at = [&](int x, int y) {
-        return icon->pixels()[std::size_t(y * icon->width() + x)];
-    };
-    EXPECT_EQ(at(icon->width() / 2, icon->height() / 2) >> 24, 255u);
-    EXPECT_EQ(at(0, 0) >> 24, 0u);
+    // A picture, not an empty square: solid in the middle, and not one colour throughout.
+    const std::uint32_t centre =
+        icon->pixels()[std::size_t(icon->height() / 2 * icon->width() + icon->width() / 2)];
+    EXPECT_EQ(centre >> 24, 255u);
+    EXPECT_TRUE(std::any_of(icon->pixels().begin(), icon->pixels().end(),
+                            [&](std::uint32_t p) { return p != centre; }));
 
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     engine::Director::getInstance().reset();
