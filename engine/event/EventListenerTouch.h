@@ -8,6 +8,8 @@
 //
 // All at once: every touch of an event together, after the one-by-one listeners, without the
 // touches that those swallowed.
+//
+// Pointer-gesture fingers (Touch::isPointerGesture) reach only the listeners that take them.
 
 #include <functional>
 #include <vector>
@@ -29,6 +31,8 @@ class EventListenerTouchOneByOne : public EventListener {
 
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }
     bool isSwallowTouches() const { return swallow_; }
+    void setTakesPointerGestures(bool takes) { takesGestures_ = takes; }
+    bool takesPointerGestures() const { return takesGestures_; }
 
     RefPtr<EventListener> clone() const override;
     bool checkAvailable() const override { return static_cast<bool>(onTouchBegan); }
@@ -38,6 +42,7 @@ class EventListenerTouchOneByOne : public EventListener {
     EventListenerTouchOneByOne() : EventListener(Type::TouchOneByOne) {}
 
     bool swallow_ = false;
+    bool takesGestures_ = false;
     std::vector<RefPtr<Touch>> claimed_;
 };
 
@@ -51,6 +56,9 @@ class EventListenerTouchAllAtOnce : public EventListener {
     Callback onTouchesEnded;
     Callback onTouchesCancelled;
 
+    void setTakesPointerGestures(bool takes) { takesGestures_ = takes; }
+    bool takesPointerGestures() const { return takesGestures_; }
+
     RefPtr<EventListener> clone() const override;
     bool checkAvailable() const override {
         return onTouchesBegan || onTouchesMoved || onTouchesEnded || onTouchesCancelled;
@@ -58,6 +66,8 @@ class EventListenerTouchAllAtOnce : public EventListener {
 
   private:
     EventListenerTouchAllAtOnce() : EventListener(Type::TouchAllAtOnce) {}
+
+    bool takesGestures_ = false;
 };
 
 }  // namespace engine

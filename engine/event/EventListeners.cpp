@@ -17,6 +17,7 @@ RefPtr<EventListener> EventListenerTouchOneByOne::clone() const {
     copy->onTouchEnded = onTouchEnded;
     copy->onTouchCancelled = onTouchCancelled;
     copy->swallow_ = swallow_;
+    copy->takesGestures_ = takesGestures_;
     copy->setEnabled(isEnabled());
     return copy;
 }
@@ -31,6 +32,7 @@ RefPtr<EventListener> EventListenerTouchAllAtOnce::clone() const {
     copy->onTouchesMoved = onTouchesMoved;
     copy->onTouchesEnded = onTouchesEnded;
     copy->onTouchesCancelled = onTouchesCancelled;
+    copy->takesGestures_ = takesGestures_;
     copy->setEnabled(isEnabled());
     return copy;
 }

@@ -8,11 +8,20 @@
 
 namespace engine {
 
+// Fingers that a pointing device makes up to move the view (the wheel's pinch, a middle-button
+// drag) rather than contacts with the screen take these ids, apart from every real finger's.
+// They zoom and pan, but never pick anything up: only listeners that ask for them get them.
+inline constexpr int kFirstPointerGestureTouchId = 11;
+inline constexpr int kLastPointerGestureTouchId = 13;
+
 class Touch : public Ref {
   public:
     static RefPtr<Touch> create(int id, Vec2 location, Vec2 locationInView);
 
     int getId() const { return id_; }
+    bool isPointerGesture() const {
+        return id_ >= kFirstPointerGestureTouchId && id_ <= kLastPointerGestureTouchId;
+    }
     Vec2 getLocation() const { return location_; }
     Vec2 getPreviousLocation() const { return previous_; }
     Vec2 getStartLocation() const { return start_; }

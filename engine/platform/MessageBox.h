@@ -2,7 +2,8 @@
 
 // The native message box: an informational text with a title and an OK button.
 //
-// Where it appears is up to the installed presenter: the desktop window installs the SDL one;
+// Where it appears is up to the installed presenter: an SDL window installs the SDL one (the
+// desktop game replaces it with its own, drawn in the window);
 // with none installed (headless runs, tests) the box is recorded instead, and tests read the
 // record. Main thread only.
 

@@ -7,12 +7,14 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <vector>
 
 #include "engine/base/Clock.h"
 #include "engine/base/TaskQueue.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/detail/SdlEventWait.h"
 #include "engine/platform/detail/SdlInput.h"
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 
@@ -212,6 +214,32 @@ Size SdlWindow::pixelSize() const {
 
 unsigned SdlWindow::windowId() const {
     return SDL_GetWindowID(sdl_->window);
+}
+
+bool SdlWindow::setIcon(const Image& icon) {
+    if (icon.width() <= 0 || icon.height() <= 0) return false;
+    // The pixels are premultiplied ARGB; the desktop expects straight alpha.
+    std::vector<std::uint32_t> straight(icon.pixels().begin(), icon.pixels().end());
+    for (std::uint32_t& p : straight) {
+        const std::uint32_t a = p >> 24;
+        if (a == 0 || a == 255) continue;
+        auto channel = [&](int shift) {
+            return std::min<std::uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a);
+        };
+        p = (a << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(straight.data(), icon.width(), icon.height(), 32,
+                                           icon.width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return false;
+    SDL_SetWindowIcon(sdl_->window, surface);  // SDL keeps its own copy
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+std::string SdlWindow::title() const {
+    const char* t = SDL_GetWindowTitle(sdl_->window);
+    return t ? t : "";
 }
 
 void SdlWindow::setQuitHandler(std::function<void()> handler) {
@@ -420,6 +448,14 @@ void SdlWindow::enterForeground() {
     idleUntilInput_ = true;  // time spent away is not game time
     if (app_) app_->applicationWillEnterForeground();
     Director::getInstance().markFrameDirty();
+}
+
+void SdlWindow::requestClose() {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(sdl_->window);
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    if (SDL_PushEvent(&event) != 1) closeWindow();  // the queue is full: close at once
 }
 
 void SdlWindow::closeWindow() {

@@ -28,6 +28,7 @@
 
 namespace engine {
 
+class Image;
 class Renderer;
 
 struct SdlWindowOptions {
@@ -77,6 +78,15 @@ class SdlWindow {
     // Director asked to quit).
     bool runOnce(double maxWaitSeconds);
     bool isClosed() const { return closed_; }
+    // Closes the window as the player would: the close arrives as an event in the next pass
+    // and goes the same way (the quit handler, then the loop ends). For replays and tests.
+    void requestClose();
+
+    // The picture the desktop shows for the window (title bar, task switcher). False when SDL
+    // cannot take it.
+    bool setIcon(const Image& icon);
+    // The window's title as the desktop shows it.
+    std::string title() const;
 
     bool isInBackground() const { return background_; }
     void setFullscreen(bool on);

@@ -32,6 +32,7 @@ void Director::reset() {
     stack_.clear();
     running_ = nullptr;
     next_ = nullptr;
+    overlay_ = nullptr;
     transitionDone_ = false;
     scheduler_->unscheduleAll();
     actions_->removeAllActions();
@@ -121,6 +122,7 @@ void Director::drawScene() {
     frameDirty_ = false;
     drawList_.clear();
     if (running_) running_->visit(drawList_, AffineTransform::identity());
+    if (overlay_) overlay_->visit(drawList_, AffineTransform::identity());
     ++framesComposed_;
     if (renderer_) {
         FrameInfo info{getWinSize(), view_ ? view_->getFrameSize() : Size(),
@@ -190,6 +192,20 @@ void Director::popToRootScene() {
     next_ = stack_.front();
 }
 
+void Director::setOverlay(const RefPtr<Node>& overlay) {
+    if (overlay == overlay_) return;
+    if (RefPtr<Node> old = std::move(overlay_)) {
+        old->propagateExit();
+        old->cleanup();
+    }
+    overlay_ = overlay;
+    if (overlay_) {
+        overlay_->propagateEnter();
+        overlay_->propagateEnterTransitionDidFinish();
+    }
+    markFrameDirty();
+}
+
 bool Director::isTransitionRunning() const {
     auto* t = dynamic_cast<TransitionScene*>(running_.get());
     return t && !t->isFinished();
@@ -252,14 +268,15 @@ void Director::applySceneChange() {
 }
 
 std::vector<Node*> Director::drawRoots() const {
+    std::vector<Node*> roots;
     if (auto* t = dynamic_cast<TransitionScene*>(running_.get())) {
-        std::vector<Node*> roots;
         if (t->getOutScene() && !t->isFinished()) roots.push_back(t->getOutScene());
         roots.push_back(t->getInScene());
-        return roots;
+    } else if (running_) {
+        roots.push_back(running_.get());
     }
-    if (running_) return {running_.get()};
-    return {};
+    if (overlay_) roots.push_back(overlay_.get());
+    return roots;
 }
 
 }  // namespace engine

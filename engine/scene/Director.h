@@ -90,6 +90,11 @@ class Director {
     Scene* getRunningScene() const { return running_.get(); }
     std::size_t getSceneCount() const { return stack_.size(); }
     bool isTransitionRunning() const;
+    // A tree drawn in front of every scene and kept while scenes change (a host's own dialogs).
+    // It runs from being set until it is replaced; its scene-graph listeners come before the
+    // scenes'. Null removes it.
+    void setOverlay(const RefPtr<Node>& overlay);
+    Node* getOverlay() const { return overlay_.get(); }
 
     // ---- shared services
     Scheduler& getScheduler() { return *scheduler_; }
@@ -129,6 +134,7 @@ class Director {
     std::vector<RefPtr<Scene>> stack_;
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
+    RefPtr<Node> overlay_;
     bool transitionDone_ = false;
 
     double animationInterval_ = 1.0 / 60;

@@ -252,6 +252,7 @@ void EventDispatcher::dispatchTouch(EventTouch& event) {
             bool taken = false;
             if (code == Code::Began) {
                 if (!usable(l) || !l->onTouchBegan) continue;
+                if (touch->isPointerGesture() && !l->takesPointerGestures()) continue;
                 CallGuard guard(l, event);
                 auto began = l->onTouchBegan;
                 taken = began(touch, &event) && l->isRegistered();
@@ -276,6 +277,9 @@ void EventDispatcher::dispatchTouch(EventTouch& event) {
         }
     }
     if (remaining.empty()) return;
+    std::vector<Touch*> contacts;
+    for (Touch* t : remaining)
+        if (!t->isPointerGesture()) contacts.push_back(t);
     for (EventListener* base : ordered(kTouchAllAtOnce)) {
         auto* l = static_cast<EventListenerTouchAllAtOnce*>(base);
         if (!usable(l)) continue;
@@ -284,8 +288,10 @@ void EventDispatcher::dispatchTouch(EventTouch& event) {
                   : code == Code::Ended ? l->onTouchesEnded
                                         : l->onTouchesCancelled;
         if (!fn) continue;
+        const std::vector<Touch*>& given = l->takesPointerGestures() ? remaining : contacts;
+        if (given.empty()) continue;
         CallGuard guard(l, event);
-        fn(remaining, &event);
+        fn(given, &event);
         if (event.isStopped()) return;
     }
 }

@@ -82,6 +82,9 @@ void PanZoomLayer::setPosition(const Vec2& position) {
 void PanZoomLayer::onEnter() {
     scheduleUpdate();
     listener_ = engine::EventListenerTouchAllAtOnce::create();
+    // The wheel's pinch and a middle-button drag move the board wherever the pointer is, over
+    // pieces too; the pieces themselves never see those fingers.
+    listener_->setTakesPointerGestures(true);
     listener_->onTouchesBegan = [this](const std::vector<engine::Touch*>& touches, engine::Event*) {
         onTouchesBegan(touches);
     };

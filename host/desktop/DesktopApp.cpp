@@ -29,6 +29,8 @@
 #include "host/desktop/InputScript.h"
 #include "host/desktop/QuitHooks.h"
 #include "host/desktop/StartChecks.h"
+#include "host/desktop/WindowDialogs.h"
+#include "host/desktop/WindowIcon.h"
 
 namespace {
 
@@ -80,7 +82,6 @@ void installPlatformServices(bool windowed) {
         if (!audio->open())
             fail("no sound device (" + audio->openError() + "): the game plays silently");
         engine::AudioEngine::setBackend(std::move(audio));
-        engine::setMessageBoxPresenter(engine::sdlMessageBoxPresenter());
     } else {
         engine::AudioEngine::setBackend(nullptr);
         engine::setMessageBoxPresenter({});
@@ -137,7 +138,8 @@ void runWindowLoop(engine::SdlWindow& window, std::optional<long> frames, InputP
     for (long n = 0; !frames || n < *frames; ++n) {
         const bool replaying = player && !player->finished();
         if (replaying) {
-            if (!player->play(long(director.framesStepped()), window.view())) break;
+            // A recorded quit is the player closing the window: it goes the same way.
+            if (!player->play(long(director.framesStepped()), window.view())) window.requestClose();
             director.markFrameDirty();
         }
         if (!window.runOnce(frames || replaying ? interval : kIdleWaitSeconds)) break;
@@ -222,12 +224,16 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
 
     const bool windowed = !options.headless;
     installPlatformServices(windowed);
+    // A window draws the game's dialogs itself; a headless run answers and records them.
+    std::unique_ptr<WindowDialogs> dialogs;
+    if (windowed) dialogs = std::make_unique<WindowDialogs>();
 
     DesktopHostConfig hostConfig;
     hostConfig.language = options.language;
     hostConfig.photo = options.photo;
     hostConfig.fallbackConfirm = options.confirmAnswer;
     hostConfig.nativeDialogs = windowed;
+    hostConfig.dialogs = dialogs.get();
     auto desktopHost = std::make_unique<DesktopHost>(hostConfig);
     DesktopHost* host = desktopHost.get();
     setActiveHost(std::move(desktopHost));
@@ -249,6 +255,10 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
         }
         window->setQuitHandler([] { quit_hooks::runAll(); });
         window->setFileDropHandler([host](const std::string& file) { host->photoDropped(file); });
+        engine::setMessageBoxPresenter(
+            [&dialogs](const std::string& message, const std::string& title) {
+                dialogs->message(message, title);
+            });
     } else {
         auto view = engine::View::create(kViewName, options.frameSize);
         if (!view) {
@@ -301,6 +311,8 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
         return 1;
     }
     if (window) {
+        // The art is found once the game has chosen its density.
+        if (auto icon = gameWindowIcon()) window->setIcon(*icon);
         runWindowLoop(*window, options.frames, player.get());
     } else {
         runHeadlessLoop(director, options.frames, player.get());
@@ -311,6 +323,9 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
         good = saveScreenshot(director, window ? window->renderer() : *headlessRenderer,
                               *options.screenshot);
     quit_hooks::runAll();  // before the window goes: a hook may still draw or show a box
+    if (dialogs)
+        for (const std::string& unread : dialogs->unreadMessages())
+            fail(unread);
     recorder.reset();
     window.reset();
     quit();

@@ -1,7 +1,5 @@
 #include "host/desktop/DesktopHost.h"
 
-#include <SDL.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -15,18 +13,12 @@
 #include "host/desktop/LocalRecords.h"
 #include "host/desktop/PackDownloader.h"
 #include "host/desktop/PhotoPicker.h"
+#include "host/desktop/PortalFileChooser.h"
+#include "host/desktop/WindowDialogs.h"
 
 namespace {
 
-constexpr std::size_t kMaxDialogText = 4096;
-
-std::string clipText(const std::string& text) {
-    if (text.size() <= kMaxDialogText) return text;
-    std::size_t end = kMaxDialogText;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
-}
+constexpr char kChooserTitle[] = "Choose a photo";
 
 // Answers reach the game in a later frame on the main thread, as a phone's would.
 void answerPhoto(int code) {
@@ -155,32 +147,34 @@ void DesktopHost::showSummary(const std::string& title, const std::string& text)
 
 // ---- dialogs
 
-bool DesktopHost::askPlayer(const std::string& title, const std::string& message,
-                            const std::string& yes, const std::string& no) {
-    if (!config_.nativeDialogs) return config_.fallbackConfirm;
-    const std::string t = clipText(title), m = clipText(message), y = clipText(yes),
-                      n = clipText(no);
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, n.c_str()},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, y.c_str()},
-    };
-    const SDL_MessageBoxData box = {
-        SDL_MESSAGEBOX_INFORMATION, nullptr, t.c_str(), m.c_str(), 2, buttons, nullptr};
-    int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) return config_.fallbackConfirm;
-    return pressed == 1;  // closing the box counts as declining
+void DesktopHost::askPlayer(const std::string& title, const std::string& message,
+                            const std::string& yes, const std::string& no,
+                            std::function<void(bool)> answer) {
+    if (!config_.dialogs) {
+        engine::TaskQueue::main().post(
+            [answer = std::move(answer), confirmed = config_.fallbackConfirm] {
+                answer(confirmed);
+            });
+        return;
+    }
+    // The dialog answers during a frame's input; the game hears it in the next frame, as it
+    // would hear a phone's dialog.
+    config_.dialogs->confirm(title, message, yes, no, [answer = std::move(answer)](bool confirmed) {
+        engine::TaskQueue::main().post([answer, confirmed] { answer(confirmed); });
+    });
 }
 
 void DesktopHost::showConfirmDialog(const std::string& title, const std::string& message,
                                     const std::string& yes, const std::string& no) {
-    const bool confirmed = askPlayer(title, message, yes, no);
-    engine::TaskQueue::main().post([confirmed] { handleDialogAction(confirmed); });
+    askPlayer(title, message, yes, no, [](bool confirmed) { handleDialogAction(confirmed); });
 }
 
 void DesktopHost::startFBLogin() {
     records().countCall("startFBLogin");
-    if (askPlayer("Facebook", "Log in to Facebook as this player?", "Log in", "Cancel"))
-        engine::TaskQueue::main().post([] { handleFBLoginSuccess(); });
+    askPlayer("Facebook", "Log in to Facebook as this player?", "Log in", "Cancel",
+              [](bool confirmed) {
+                  if (confirmed) handleFBLoginSuccess();
+              });
 }
 
 // ---- photos
@@ -195,9 +189,13 @@ void DesktopHost::photoDropped(const std::string& file) {
 void DesktopHost::takePhotoFromGallery(const std::string& path) {
     std::optional<std::string> source = droppedPhoto_ ? droppedPhoto_ : config_.photo;
     if (!source && config_.nativeDialogs) {
-        if (hasImageChooser())
+        // The desktop's portal first; a player who cancels there is not asked again elsewhere.
+        const PortalChoice portal = choosePictureWithPortal(kChooserTitle);
+        if (portal.outcome == PortalChoice::Outcome::Chosen)
+            source = portal.path;
+        else if (portal.outcome == PortalChoice::Outcome::Unavailable && hasImageChooser())
             source = chooseImageFile();
-        else
+        else if (portal.outcome == PortalChoice::Outcome::Unavailable)
             engine::showMessageBox(kNoImageChooserMessage, "Browse photos");
     }
     if (!source) {

@@ -1,15 +1,16 @@
 #pragma once
 
 // The host on a Linux desktop: does there what the phone's host does. Store kind from a
-// setting, language from the locale (or the command line), native two-button dialogs, photos
+// setting, language from the locale (or the command line), two-button dialogs in the window, photos
 // from picture files, picture packs downloaded and unpacked on a worker thread, and a local
 // record of achievements, leaderboard, analytics and of everything that would open another app.
 //
 // Every answer reaches the game on the main thread through the bridge's handle... functions,
 // posted to the main task queue (so it arrives in the next frame, as a phone's answer would).
-// In a headless run (no native dialogs) dialogs answer with the configured answer, the file
+// In a headless run (no window dialogs) dialogs answer with the configured answer, the file
 // chooser is not offered, and the summaries go to the engine's message box (recorded there).
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,15 +19,18 @@
 #include "host/desktop/PackDownloader.h"
 
 class LocalRecords;
+class WindowDialogs;
 
 struct DesktopHostConfig {
     // --lang: overrides the locale.
     std::optional<std::string> language;
     // --photo: the picture that photo picking and the camera hand over.
     std::optional<std::string> photo;
-    // What dialogs answer when no native dialog can be shown (headless, no display).
+    // What dialogs answer when no window shows them (headless).
     bool fallbackConfirm = false;
-    // Window runs: SDL message boxes and the desktop's file chooser.
+    // Window runs: the dialogs drawn in the window (not owned; it outlives the host).
+    WindowDialogs* dialogs = nullptr;
+    // Window runs: the desktop's file chooser.
     bool nativeDialogs = false;
     PackDownloadLimits downloads;
 };
@@ -91,8 +95,9 @@ class DesktopHost final : public Host {
     static constexpr int kPhotoCancelled = 0;
 
   private:
-    bool askPlayer(const std::string& title, const std::string& message, const std::string& yes,
-                   const std::string& no);
+    // The answer comes later, on the main thread, once.
+    void askPlayer(const std::string& title, const std::string& message, const std::string& yes,
+                   const std::string& no, std::function<void(bool)> answer);
     void storePhoto(const std::string& source, const std::string& path);
     void showSummary(const std::string& title, const std::string& text);
 

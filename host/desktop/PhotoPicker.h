@@ -14,7 +14,8 @@ std::optional<std::string> chooseImageFile();
 bool hasImageChooser();
 // What the player is told when there is none.
 inline constexpr char kNoImageChooserMessage[] =
-    "No file chooser was found (zenity or kdialog). Drop a picture file onto the game window, "
+    "No file chooser was found (the desktop portal, zenity or kdialog). Drop a picture file onto "
+    "the game window, "
     "or start the game with --photo FILE.";
 
 // Reads `source` (PNG, JPEG or WebP), crops the largest centred square, scales it to side x side

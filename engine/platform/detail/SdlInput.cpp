@@ -61,9 +61,10 @@ bool SdlInput::handle(const SDL_Event& event, double now) {
             pointer_ = windowToFrame(float(event.motion.x), float(event.motion.y));
             pointerKnown_ = true;
             if (mouseDown_) view_->handleTouchesMove({{kMouseTouchId, pointer_}});
+            if (panning_) view_->handleTouchesMove({{kPanTouchId, pointer_}});
             return true;
         case SDL_MOUSEWHEEL: {
-            if (event.wheel.which == SDL_TOUCH_MOUSEID || mouseDown_) return true;
+            if (event.wheel.which == SDL_TOUCH_MOUSEID || mouseBusy() || panning_) return true;
             float steps = event.wheel.preciseY;
             if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
             if (!std::isfinite(steps) || steps == 0) return true;
@@ -78,7 +79,8 @@ bool SdlInput::handle(const SDL_Event& event, double now) {
             // A touch screen's fingers already arrive one by one; only a touchpad's pinch is
             // turned into fingers here.
             const SDL_MultiGestureEvent& g = event.mgesture;
-            if (isTouchScreen(g.touchId) || g.numFingers != 2 || mouseDown_) return true;
+            if (isTouchScreen(g.touchId) || g.numFingers != 2 || mouseBusy() || panning_)
+                return true;
             if (!std::isfinite(g.dDist) || g.dDist == 0) return true;
             const Size frame = view_->getFrameSize();
             const float diagonal = std::hypot(frame.width, frame.height);
@@ -106,16 +108,42 @@ void SdlInput::handleMouseButton(const SDL_MouseButtonEvent& e) {
         view_->handleKey(KeyCode::Back, down);
         return;
     }
-    if (e.button != SDL_BUTTON_LEFT) return;
     pointer_ = windowToFrame(float(e.x), float(e.y));
     pointerKnown_ = true;
+    if (e.button == SDL_BUTTON_RIGHT) return handleRightButton(down);
+    if (e.button == SDL_BUTTON_MIDDLE) return handleMiddleButton(down);
+    if (e.button != SDL_BUTTON_LEFT) return;
     if (down == mouseDown_) return;  // a repeated press or a release we never saw begin
+    if (down && rightDown_) return;  // the mouse's finger is the right click's until it lifts
     if (down && pinch_.active) endPinch(false);
+    if (down && panning_) handleMiddleButton(false);
     mouseDown_ = down;
     if (down)
         view_->handleTouchesBegin({{kMouseTouchId, pointer_}});
     else
         view_->handleTouchesEnd({{kMouseTouchId, pointer_}});
+}
+
+void SdlInput::handleRightButton(bool down) {
+    if (down == rightDown_ || (down && mouseDown_)) return;
+    if (down && pinch_.active) endPinch(false);
+    rightDown_ = down;
+    if (down) {
+        rightAt_ = pointer_;
+        view_->handleTouchesBegin({{kMouseTouchId, rightAt_}});
+    } else {
+        view_->handleTouchesEnd({{kMouseTouchId, rightAt_}});
+    }
+}
+
+void SdlInput::handleMiddleButton(bool down) {
+    if (down == panning_ || (down && mouseBusy())) return;
+    if (down && pinch_.active) endPinch(false);
+    panning_ = down;
+    if (down)
+        view_->handleTouchesBegin({{kPanTouchId, pointer_}});
+    else
+        view_->handleTouchesEnd({{kPanTouchId, pointer_}});
 }
 
 SdlInput::Finger* SdlInput::finger(SDL_TouchID touch, SDL_FingerID fingerId, bool allocate) {
@@ -195,7 +223,9 @@ void SdlInput::update(double now) {
 
 void SdlInput::cancelAll() {
     if (mouseDown_) view_->handleTouchesCancel({{kMouseTouchId, pointer_}});
-    mouseDown_ = false;
+    if (rightDown_) view_->handleTouchesCancel({{kMouseTouchId, rightAt_}});
+    if (panning_) view_->handleTouchesCancel({{kPanTouchId, pointer_}});
+    mouseDown_ = rightDown_ = panning_ = false;
     std::vector<TouchPoint> points;
     for (const auto& [key, f] : fingers_)
         points.push_back({f.id, f.position});

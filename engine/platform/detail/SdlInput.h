@@ -6,6 +6,11 @@
 //   - touch-screen fingers are fingers; touchpad fingers are left to the pointer they move;
 //   - the mouse wheel and a touchpad pinch become a two-finger pinch about the pointer: two
 //     synthetic fingers move apart or together around it and lift after a short pause;
+//   - holding the middle button drags one synthetic finger, which pans;
+//     the synthetic fingers are pointer gestures (Touch::isPointerGesture): they move the view
+//     wherever the pointer is and pick nothing up;
+//   - a right click is a tap where it was pressed (a touchpad's two-finger tap is a right
+//     click): on a piece it turns the piece as a tap does;
 //   - Escape, Backspace, the AC Back key and the mouse back button are the phone's back key.
 // Backend-only: included by the SDL window's sources, never by the game.
 
@@ -17,6 +22,7 @@
 #include <vector>
 
 #include "engine/base/Math.h"
+#include "engine/event/Touch.h"
 #include "engine/scene/View.h"
 
 namespace engine::detail {
@@ -25,7 +31,10 @@ class SdlInput {
   public:
     static constexpr int kMouseTouchId = 0;
     // Synthetic pinch fingers, apart from every id that real fingers get.
-    static constexpr int kPinchTouchIds[2] = {View::kMaxTouches + 1, View::kMaxTouches + 2};
+    static constexpr int kPinchTouchIds[2] = {kFirstPointerGestureTouchId,
+                                              kFirstPointerGestureTouchId + 1};
+    static constexpr int kPanTouchId = kLastPointerGestureTouchId;
+    static_assert(kFirstPointerGestureTouchId > int(View::kMaxTouches));
     static constexpr double kPinchReleaseDelay = 0.3;  // seconds without wheel or gesture
     static constexpr float kPinchStartDistance = 80;   // frame pixels between the two fingers
     static constexpr float kPinchMinDistance = 8;
@@ -58,6 +67,10 @@ class SdlInput {
     };
 
     void handleMouseButton(const SDL_MouseButtonEvent& e);
+    void handleRightButton(bool down);
+    void handleMiddleButton(bool down);
+    // The mouse's own finger (id 0) is down, for a left drag or a right click.
+    bool mouseBusy() const { return mouseDown_ || rightDown_; }
     void handleFinger(const SDL_TouchFingerEvent& e);
     void handleKey(const SDL_KeyboardEvent& e);
     // Starts the pinch at the pointer if none is on, then sets its distance to grow(distance).
@@ -75,6 +88,9 @@ class SdlInput {
     View* view_;
     float scaleX_ = 1, scaleY_ = 1;
     bool mouseDown_ = false;
+    bool rightDown_ = false;
+    Vec2 rightAt_;  // where the right click went down: the tap stays there
+    bool panning_ = false;
     Vec2 pointer_;  // frame pixels
     bool pointerKnown_ = false;
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, Finger> fingers_;

@@ -137,6 +137,7 @@ class WindowFixture : public ::testing::Test {
   private:
     void listenToInput() {
         auto touches = EventListenerTouchAllAtOnce::create();
+        touches->setTakesPointerGestures(true);  // everything the view reports
         auto record = [this](EventTouch::Code code) {
             return [this, code](const std::vector<Touch*>& list, Event*) {
                 for (Touch* t : list)

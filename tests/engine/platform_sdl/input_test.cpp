@@ -1,6 +1,7 @@
 // SDL input as the game sees it: the mouse as one finger, touch-screen fingers, the wheel and a
 // touchpad pinch as two synthetic fingers about the pointer, and the keys that mean "back".
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/engine/platform_sdl/WindowFixture.h"
@@ -82,13 +83,13 @@ TEST_F(SdlInputTest, MouseDragIsOneFingerInDesignUnits) {
 }
 
 TEST_F(SdlInputTest, MouseEventsThatAreNotAFingerAreIgnored) {
-    // Motion with no button down, the right and middle buttons, a release never pressed, and
-    // the mouse events that SDL makes up from touches.
+    // Motion with no button down, releases never pressed, and the mouse events that SDL makes
+    // up from touches.
     pushMouseMotion(10, 10);
-    pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 20, 20);
     pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 20, 20);
-    pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 20, 20);
+    pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 20, 20);
     pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 20, 20);
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 30, 30, SDL_TOUCH_MOUSEID);
     pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 30, SDL_TOUCH_MOUSEID);
     pushMouseMotion(40, 40, SDL_TOUCH_MOUSEID);
     pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 40, 40, SDL_TOUCH_MOUSEID);
@@ -205,6 +206,61 @@ TEST_F(SdlInputTest, PressingTheMouseEndsAPinchFirst) {
     EXPECT_EQ(touches_[4].code, Code::Ended);
     EXPECT_EQ(touches_[5].code, Code::Ended);
     expectTouch(6, Code::Began, 0, design(50, 50));
+}
+
+TEST_F(SdlInputTest, RightClickIsATapWhereItWentDown) {
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 90, 160);
+    pushMouseMotion(120, 200);                                        // a tap does not move
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 120, 200);  // its finger is taken
+    pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 120, 200);
+    pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 120, 200);
+    settle();
+    ASSERT_EQ(touches_.size(), 2u);
+    expectTouch(0, Code::Began, 0, design(90, 160));
+    expectTouch(1, Code::Ended, 0, design(90, 160));
+
+    // During a left drag a right click does nothing.
+    touches_.clear();
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10);
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 10);
+    pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 10, 10);
+    pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 10);
+    settle();
+    ASSERT_EQ(touches_.size(), 2u);
+    EXPECT_EQ(touches_[1].code, Code::Ended);
+}
+
+TEST_F(SdlInputTest, MiddleDragIsAPointerGestureFingerThatFollowsThePointer) {
+    pushWheel(1, 100, 200);  // a pinch on: the pan ends it first
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 100, 200);
+    pushMouseMotion(130, 260);
+    pushWheel(1, 130, 260);  // no zoom while panning
+    pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 130, 260);
+    settle();
+    std::vector<TouchRecord> pan;
+    for (const TouchRecord& t : touches_)
+        if (t.id == kLastPointerGestureTouchId) pan.push_back(t);
+    ASSERT_EQ(pan.size(), 3u);
+    EXPECT_EQ(pan[0].code, Code::Began);
+    EXPECT_EQ(pan[1].code, Code::Moved);
+    EXPECT_NEAR(pan[1].location.x, design(130, 260).x, 0.01);
+    EXPECT_EQ(pan[2].code, Code::Ended);
+    // The pinch's two fingers ended before the pan began, and no second pinch started.
+    EXPECT_EQ(std::count_if(touches_.begin(), touches_.end(),
+                            [](const TouchRecord& t) { return t.code == Code::Began; }),
+              3);
+    for (int id :
+         {kFirstPointerGestureTouchId, kFirstPointerGestureTouchId + 1, kLastPointerGestureTouchId})
+        EXPECT_TRUE(Touch::create(id, {}, {})->isPointerGesture()) << id;
+    EXPECT_FALSE(Touch::create(0, {}, {})->isPointerGesture());
+
+    // Held while the window loses focus: cancelled.
+    touches_.clear();
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 100, 200);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    settle();
+    ASSERT_EQ(touches_.size(), 2u);
+    expectTouch(1, Code::Cancelled, kLastPointerGestureTouchId, design(100, 200));
 }
 
 TEST_F(SdlInputTest, BackKeys) {

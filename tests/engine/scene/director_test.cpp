@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/event/EventListenerTouch.h"
 #include "engine/platform/HeadlessRuntime.h"
+#include "engine/scene/HitTest.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionSlideIn.h"
 
@@ -275,4 +278,55 @@ TEST(SceneStack, TouchesAndKeysThatBeginDuringATransitionAreIgnoredToTheirEnd) {
     rt.touchUp(1);  // began during the transition: ignored although it ends after it
     rt.pressBack();
     EXPECT_EQ(log, (Log{"began0", "ended0", "key"}));
+}
+
+TEST(Overlay, DrawnAndTouchedBeforeEverySceneAndKeptWhileScenesChange) {
+    HeadlessRuntime rt({640, 960});
+    Director& d = rt.director();
+    auto first = LayerColor::create({10, 10, 10, 255}, 640, 960);
+    auto scene = Scene::create();
+    scene->addChild(first);
+    d.runWithScene(scene);
+    rt.step();
+    auto overlay = LayerColor::create({200, 0, 0, 255}, 100, 100);
+    Log log;
+    auto listen = [&log](Node* node, const char* name) {
+        auto l = EventListenerTouchOneByOne::create();
+        l->setSwallowTouches(true);
+        l->onTouchBegan = [&log, name, node](Touch* t, Event*) {
+            if (!containsWorldPoint(*node, t->getLocation())) return false;
+            log.push_back(name);
+            return true;
+        };
+        Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(l,
+                                                                                            node);
+    };
+    listen(first.get(), "scene");
+    listen(overlay.get(), "overlay");
+    d.setOverlay(overlay);
+    EXPECT_TRUE(overlay->isRunning());
+    std::vector<const Node*> drawn;
+    rt.setFrameRenderHook([&](const DrawList& list, const FrameInfo&) {
+        drawn.clear();
+        for (const DrawCommand& c : list.commands())
+            drawn.push_back(c.node);
+    });
+    rt.tap({50, 50});
+    rt.tap({500, 500});
+    EXPECT_EQ(log, (Log{"overlay", "scene"}));
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back(), overlay.get()) << "drawn last, in front";
+
+    // A new scene (through a transition) leaves the overlay where it is.
+    d.replaceScene(TransitionSlideInL::create(0.25f, Scene::create()));
+    rt.advance(0.5);
+    EXPECT_TRUE(overlay->isRunning());
+    log.clear();
+    rt.tap({50, 50});
+    EXPECT_EQ(log, Log{"overlay"});
+
+    d.setOverlay(nullptr);
+    EXPECT_FALSE(overlay->isRunning());
+    rt.step();
+    EXPECT_TRUE(std::find(drawn.begin(), drawn.end(), overlay.get()) == drawn.end());
 }

@@ -80,6 +80,41 @@ TEST(TouchDispatch, FrontMostNodeFirstThenFixedPrioritiesAroundTheSceneGraph) {
                                                "fixed3"}));
 }
 
+TEST(TouchDispatch, PointerGestureFingersReachOnlyTheListenersThatTakeThem) {
+    Stage s;
+    auto piece = s.addNode(s.scene.get(), "piece");
+    s.listen(piece.get(), true, true);  // would pick up any finger
+    std::vector<std::string> seen;
+    auto record = [&seen](const char* who, bool takes) {
+        auto l = EventListenerTouchAllAtOnce::create();
+        l->setTakesPointerGestures(takes);
+        l->onTouchesBegan = [&seen, who](const std::vector<Touch*>& touches, Event*) {
+            for (Touch* t : touches)
+                seen.push_back(std::string(who) + ":" + std::to_string(t->getId()));
+        };
+        return l;
+    };
+    ASSERT_TRUE(s.dispatcher.addEventListenerWithFixedPriority(record("board", true), 1));
+    ASSERT_TRUE(s.dispatcher.addEventListenerWithFixedPriority(record("grid", false), 2));
+    auto pieceClone = record("clone", true)->clone();
+
+    // The wheel's two fingers and a middle-button drag's finger, over the piece.
+    for (int id :
+         {kFirstPointerGestureTouchId, kFirstPointerGestureTouchId + 1, kLastPointerGestureTouchId})
+        s.rt.touchDown(id, {10, 10});
+    s.rt.step();
+    EXPECT_TRUE(s.log.empty()) << "the piece picked up a pointer gesture";
+    EXPECT_EQ(seen, (std::vector<std::string>{"board:11", "board:12", "board:13"}));
+    EXPECT_TRUE(static_cast<EventListenerTouchAllAtOnce&>(*pieceClone).takesPointerGestures());
+
+    // A real finger there is the piece's, as before.
+    seen.clear();
+    s.rt.touchDown(1, {10, 10});
+    s.rt.step();
+    EXPECT_EQ(s.log, std::vector<std::string>{"piece:began"});
+    EXPECT_TRUE(seen.empty());
+}
+
 TEST(TouchDispatch, SwallowingAcceptanceAndMovesOnlyToTheClaimingListener) {
     Stage s;
     auto back = s.addNode(s.scene.get(), "back");

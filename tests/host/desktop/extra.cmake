@@ -12,3 +12,11 @@ target_link_libraries(${MIVO_TEST_TARGET} PRIVATE PkgConfig::SDL2)
 add_dependencies(${MIVO_TEST_TARGET} mivo_man_page)
 target_compile_definitions(${MIVO_TEST_TARGET} PRIVATE MIVO_CMAKE_COMMAND="${CMAKE_COMMAND}"
                            MIVO_BUILD_DIR="${CMAKE_BINARY_DIR}")
+# The dialog test reads the game font's character map with FreeType.
+target_link_libraries(${MIVO_TEST_TARGET} PRIVATE PkgConfig::CAIRO)
+# The portal test runs a stand-in portal on a private session bus, through sd-bus.
+pkg_check_modules(SDBUS QUIET IMPORTED_TARGET libsystemd)
+if(SDBUS_FOUND)
+  target_link_libraries(${MIVO_TEST_TARGET} PRIVATE PkgConfig::SDBUS)
+  target_compile_definitions(${MIVO_TEST_TARGET} PRIVATE MIVO_HAVE_SDBUS=1)
+endif()

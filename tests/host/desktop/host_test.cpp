@@ -351,6 +351,7 @@ TEST_F(DesktopHostTest, BrowsingWithoutAnyChooserSaysWhatToDoAndAnswersCancelled
         ScopedEnv path("PATH", emptyBin.c_str());
         ScopedEnv display("DISPLAY", c.display);
         ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+        ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");  // no portal
         engine::clearRecordedMessageBoxes();
         log_.photos.clear();
         DesktopHostConfig config;
