@@ -345,6 +345,12 @@ TEST(WindowDialogsInGame, RestartFromTheGameMenuIsAskedInTheWindow) {
             drawn.push_back(c.node);
     });
 
+    // The first game opens with its help, which covers the menu's button: page through it.
+    for (int page = 0; page < 3 && game->getHelp()->isShown(); ++page) {
+        runtime.tap({320, 500});
+        runtime.advance(0.5);
+    }
+    ASSERT_FALSE(game->getHelp()->isShown());
     runtime.tap(centreOf(game->getMenu()->getButton()));
     runtime.advance(0.5);
     runtime.tap(centreOf(game->getMenu()->getItem("restart")));
