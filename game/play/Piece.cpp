@@ -24,7 +24,6 @@ constexpr ShadowLook kResting{{0.02f, -0.035f}, 80, 1.0f};
 constexpr ShadowLook kLifted{{0.06f, -0.1f}, 140, 1.04f};
 constexpr float kFlashSeconds = 0.35f;
 constexpr std::uint8_t kFlashOpacity = 200;
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
 }  // namespace
 
