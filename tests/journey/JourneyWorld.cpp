@@ -43,7 +43,7 @@ void JourneyWorld::backgroundAndEnd() {
 }
 
 bool JourneyWorld::stepUntilTrue(const std::function<bool()>& done) {
-    return stepUntil(*runtime, done, std::chrono::seconds(20));
+    return stepUntil(*runtime, done, std::chrono::seconds(20), onEachFrame);
 }
 
 void JourneyWorld::tap(const engine::Node* node) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,9 @@ class JourneyWorld : public ::testing::Test {
     // The texts the running scene shows.
     std::vector<std::string> shownTexts() const;
     bool shows(const std::string& text) const;
+
+    // Called after every frame the waits step (to look at each frame, for instance).
+    std::function<void()> onEachFrame;
 
     CatalogueWorld world;
     std::unique_ptr<engine::HeadlessRuntime> runtime;
