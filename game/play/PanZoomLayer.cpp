@@ -65,7 +65,6 @@ void PanZoomLayer::setPosition(const Vec2& position) {
 }
 
 void PanZoomLayer::onEnter() {
-    scheduleUpdate();
     listener_ = engine::EventListenerTouchAllAtOnce::create();
     listener_->onTouchesBegan = [this](const std::vector<engine::Touch*>& touches, engine::Event*) {
         onTouchesBegan(touches);
@@ -86,6 +85,7 @@ void PanZoomLayer::onEnter() {
 
 void PanZoomLayer::onExit() {
     unscheduleAllCallbacks();
+    updating_ = false;
     if (listener_)
         engine::Director::getInstance().getEventDispatcher().removeEventListener(listener_.get());
     listener_ = nullptr;
@@ -98,6 +98,12 @@ void PanZoomLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
         touches_.emplace_back(touch);
     glideX_ = glideY_ = 0;
     glideSpeed_ = 0;
+    // The glide needs a per-frame update from the first finger until it has stopped; a board
+    // at rest has none, so the loop can sleep.
+    if (!updating_) {
+        updating_ = true;
+        scheduleUpdate();
+    }
 }
 
 void PanZoomLayer::onTouchesEnded(const std::vector<engine::Touch*>& touches) {
@@ -149,10 +155,10 @@ void PanZoomLayer::update(float dt) {
         glideSpeed_ = glideSpeed_ * (dt * 40 * 0.95);
     } else if (touches_.empty()) {
         const double a = std::fabs(glideSpeed_);
-        if (a < kGlideEpsilon) {
-            glideSpeed_ = a;
-        } else if (a < kGlideStopSpeed) {
-            glideSpeed_ = 0;
+        if (a < kGlideStopSpeed) {
+            glideSpeed_ = a < kGlideEpsilon ? a : 0;
+            updating_ = false;
+            unscheduleUpdate();
         } else {
             const double k = std::min(double(dt) * 60, 0.99);
             glideSpeed_ = (a - a * 0.025 * k) * k;
