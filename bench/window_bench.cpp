@@ -1,7 +1,8 @@
 // The real game through the real desktop window path: a 10 x 10 puzzle in a 720 x 1280 window.
 // Reports, per scenario, the process's CPU time (getrusage, every thread) per presented frame
 // while a group of pieces is dragged, the idle CPU share and frames per second with the puzzle
-// open and nothing moving, the threads the process runs and its peak RSS.
+// open and nothing moving, the CPU of presenting a whole frame without composing it, the threads
+// the process runs and its peak RSS.
 //
 // The window uses SDL's dummy video driver unless SDL_VIDEODRIVER says otherwise; to measure a
 // display connection, run under Xvfb with SDL_VIDEODRIVER=x11 (bench/compare does).
@@ -153,5 +154,27 @@ void BM_WindowDragFrame(benchmark::State& state) {
     report(state, w);
 }
 BENCHMARK(BM_WindowDragFrame)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The window path alone: the last frame shown again, whole, without composing.
+void BM_WindowPresentWholeFrame(benchmark::State& state) {
+    WindowWorld& w = world();
+    if (!ready(state, w)) return;
+    w.presentOne();
+    double cpu = 0;
+    for (auto _ : state) {
+        const double cpu0 = processCpuSeconds();
+        if (!w.window->presentFrame({})) {
+            state.SkipWithError("nothing presented");
+            break;
+        }
+        cpu += processCpuSeconds() - cpu0;
+    }
+    state.counters["cpu_ms_per_present"] = 1000 * cpu / double(state.iterations());
+    report(state, w);
+}
+BENCHMARK(BM_WindowPresentWholeFrame)
+    ->Iterations(300)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Math.h"
 #include "engine/platform/Application.h"
@@ -29,6 +30,11 @@
 namespace engine {
 
 class Renderer;
+
+// A rectangle of the frame in pixels, rows top first.
+struct PresentRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
 
 struct SdlWindowOptions {
     std::string title = "Mivo Jigsaw";
@@ -83,6 +89,11 @@ class SdlWindow {
     bool isFullscreen() const;
     // Frames shown in the window.
     unsigned long long framesPresented() const { return presented_; }
+    // Shows the rectangles of the renderer's frame buffer that changed since the last present
+    // (all of it when the list is empty) through the window's own framebuffer. Rectangles are
+    // cut to the frame; those left empty are skipped. False when nothing could be shown (no
+    // frame composed yet, no window surface).
+    bool presentFrame(const std::vector<PresentRect>& changed);
 
   private:
     struct Sdl;
@@ -93,7 +104,6 @@ class SdlWindow {
     void handleEvent(const void* sdlEvent, double now);
     void handleWindowEvent(int windowEvent);
     void updateFrameSize();
-    void present(bool newFrame);
     void enterBackground();
     void enterForeground();
     void closeWindow();
