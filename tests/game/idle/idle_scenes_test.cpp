@@ -114,6 +114,11 @@ const IdleCase kScreens[] = {
          w.play(16);
          w.game().getPreview()->show();
      }},
+    {"GameBackgrounds",
+     [](IdleWorld& w) {
+         w.play(16);
+         w.game().showBackgroundChooser();
+     }},
     {"GameHelp",
      [](IdleWorld& w) {
          w.play(16);
