@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -24,20 +26,26 @@ constexpr double kStillSeconds = 5;
 // Frames in a row with nothing due before a screen counts as settled.
 constexpr int kQuietFrames = 30;
 
-class IdleWorld;
+class StillWorld;
 
 struct IdleCase {
     const char* name;
-    std::function<void(IdleWorld&)> open;
+    std::function<void(StillWorld&)> open;
 };
 
 void PrintTo(const IdleCase& screen, std::ostream* out) {
     *out << screen.name;
 }
 
-class IdleWorld : public PlayTest, public ::testing::WithParamInterface<IdleCase> {
+// Where: the plain phone, and one whose art is not one pixel per design unit.
+PlayScreen screenOf(const char* density) {
+    return std::string(density) == "w1440" ? PlayScreen{{1440, 2560}, "w1440", 2.25f}
+                                           : PlayScreen{};
+}
+
+class StillWorld : public PlayTest {
   public:
-    IdleWorld() {
+    explicit StillWorld(const PlayScreen& screen = {}) : PlayTest(screen) {
         runtime->director().setFrameRenderer(std::make_shared<engine::Renderer>());
         play::registerGameSheets();
     }
@@ -61,6 +69,7 @@ class IdleWorld : public PlayTest, public ::testing::WithParamInterface<IdleCase
         ASSERT_TRUE(stepUntil(*runtime, playing));
     }
     GameScene& game() { return *PlayTest::game; }
+    engine::HeadlessRuntime& fingers() { return *runtime; }
     void solve() {
         for (const auto& p : game().getAllPieces()) {
             if (p->getPlaced()) continue;
@@ -89,6 +98,12 @@ class IdleWorld : public PlayTest, public ::testing::WithParamInterface<IdleCase
     }
 };
 
+class IdleTest : public StillWorld,
+                 public ::testing::WithParamInterface<std::tuple<IdleCase, const char*>> {
+  protected:
+    IdleTest() : StillWorld(screenOf(std::get<1>(GetParam()))) {}
+};
+
 // The game's own scenes; where they lead is not the point here.
 Routes screens() {
     return gameRoutes();
@@ -96,52 +111,122 @@ Routes screens() {
 
 // One line a screen: how the player gets there.
 const IdleCase kScreens[] = {
-    {"Settings", [](IdleWorld& w) { w.show(makeScene(screens().settings)); }},
-    {"Categories", [](IdleWorld& w) { w.show(makeScene(screens().categories)); }},
-    {"PuzzleSelect", [](IdleWorld& w) { w.show(makeScene(screens().puzzleSelect, "free_pack")); }},
-    {"ActivePuzzles", [](IdleWorld& w) { w.show(makeScene(screens().activePuzzles)); }},
-    {"WeeklyPuzzles", [](IdleWorld& w) { w.show(makeScene(screens().weeklyPuzzles)); }},
-    {"CreateYourOwn", [](IdleWorld& w) { w.show(makeScene(screens().createYourOwn)); }},
-    {"Launch", [](IdleWorld& w) { w.launch(); }},
-    {"Game", [](IdleWorld& w) { w.play(100); }},
+    {"Settings", [](StillWorld& w) { w.show(makeScene(screens().settings)); }},
+    {"Categories", [](StillWorld& w) { w.show(makeScene(screens().categories)); }},
+    {"PuzzleSelect", [](StillWorld& w) { w.show(makeScene(screens().puzzleSelect, "free_pack")); }},
+    {"ActivePuzzles", [](StillWorld& w) { w.show(makeScene(screens().activePuzzles)); }},
+    {"WeeklyPuzzles", [](StillWorld& w) { w.show(makeScene(screens().weeklyPuzzles)); }},
+    {"CreateYourOwn", [](StillWorld& w) { w.show(makeScene(screens().createYourOwn)); }},
+    {"Launch", [](StillWorld& w) { w.launch(); }},
+    {"Game", [](StillWorld& w) { w.play(100); }},
     {"GameMenu",
-     [](IdleWorld& w) {
+     [](StillWorld& w) {
          w.play(16);
          w.game().getMenu()->show();
      }},
     {"GamePreview",
-     [](IdleWorld& w) {
+     [](StillWorld& w) {
          w.play(16);
          w.game().getPreview()->show();
      }},
     {"GameBackgrounds",
-     [](IdleWorld& w) {
+     [](StillWorld& w) {
          w.play(16);
          w.game().showBackgroundChooser();
      }},
     {"GameHelp",
-     [](IdleWorld& w) {
+     [](StillWorld& w) {
          w.play(16);
          w.game().getHelp()->show();
      }},
     {"CompletionCard",
-     [](IdleWorld& w) {
+     [](StillWorld& w) {
          w.play(9);
          w.solve();
      }},
 };
 
-TEST_P(IdleWorld, ComposesNoFrameOnceStill) {
-    GetParam().open(*this);
+TEST_P(IdleTest, ComposesNoFrameOnceStill) {
+    const std::string density = std::get<1>(GetParam());
+    if (!std::filesystem::is_directory(std::string(MIVO_RESOURCES_DIR) + "/" + density))
+        GTEST_SKIP() << "no " << density << " art in this build";
+    std::get<0>(GetParam()).open(*this);
     if (HasFatalFailure()) return;
     EXPECT_TRUE(settle()) << "something keeps the screen busy";
     EXPECT_EQ(framesOverStillSeconds(), 0);
 }
 
-std::string caseName(const ::testing::TestParamInfo<IdleCase>& screen) {
-    return screen.param.name;
+std::string caseName(const ::testing::TestParamInfo<IdleTest::ParamType>& where) {
+    return std::string(std::get<0>(where.param).name) + "_" + std::get<1>(where.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, IdleWorld, ::testing::ValuesIn(kScreens), caseName);
+INSTANTIATE_TEST_SUITE_P(Screens, IdleTest,
+                         ::testing::Combine(::testing::ValuesIn(kScreens),
+                                            ::testing::Values("w640", "w1440")),
+                         caseName);
+
+// However a touch ends, nothing keeps running after it: the board's glide stops and its
+// per-frame update with it, a long-press clock stops with its finger.
+TEST_F(StillWorld, EveryWayATouchEndsLeavesTheScreenStill) {
+    using engine::Vec2;
+    const Vec2 board{320, 700};
+    const IdleCase gestures[] = {
+        {"pan", [&](StillWorld& w) { w.fingers().drag(board, board + Vec2(60, 60), 6); }},
+        {"fling", [&](StillWorld& w) { w.fingers().drag(board, board + Vec2(240, 0), 3); }},
+        {"pan cancelled",
+         [&](StillWorld& w) {
+             w.fingers().touchDown(0, board);
+             w.fingers().step();
+             w.fingers().touchMove(0, board + Vec2(80, 0));
+             w.fingers().step();
+             w.fingers().touchCancel(0);
+             w.fingers().step();
+         }},
+        {"pinch, then one finger and the other lift",
+         [&](StillWorld& w) {
+             w.fingers().touchDown(0, board);
+             w.fingers().touchDown(1, board + Vec2(100, 0));
+             w.fingers().step();
+             w.fingers().touchesMove({{0, board - Vec2(40, 0)}, {1, board + Vec2(140, 0)}});
+             w.fingers().step();
+             w.fingers().touchUp(0);
+             w.fingers().step();
+             w.fingers().touchMove(1, board + Vec2(200, 30));
+             w.fingers().step();
+             w.fingers().touchUp(1);
+             w.fingers().step();
+         }},
+        {"second finger cancelled",
+         [&](StillWorld& w) {
+             w.fingers().touchDown(0, board);
+             w.fingers().step();
+             w.fingers().touchDown(1, board + Vec2(0, 90));
+             w.fingers().step();
+             w.fingers().touchCancel(1);
+             w.fingers().touchMove(0, board + Vec2(50, 0));
+             w.fingers().step();
+             w.fingers().touchUp(0);
+             w.fingers().step();
+         }},
+        {"long press on the own puzzles cancelled",
+         [&](StillWorld& w) {
+             w.show(makeScene(screens().createYourOwn));
+             ASSERT_TRUE(w.settle());
+             w.fingers().touchDown(0, {320, 600});
+             w.fingers().advance(1.5);
+             w.fingers().touchCancel(0);
+             w.fingers().step();
+         }},
+    };
+    for (const IdleCase& gesture : gestures) {
+        SCOPED_TRACE(gesture.name);
+        play(16);
+        ASSERT_TRUE(settle());
+        gesture.open(*this);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(settle()) << "something keeps the screen busy";
+        EXPECT_EQ(framesOverStillSeconds(), 0);
+    }
+}
 
 }  // namespace
