@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 
@@ -15,7 +16,11 @@
 #include "game/app/AppDelegate.h"
 #include "game/app/Platform.h"
 #include "game/app/Routes.h"
+#include "game/catalogue/Lobby.h"
 #include "game/play/PlayEntry.h"
+#include "game/scenes/CYOPuzzleSelectScene.h"
+#include "game/scenes/PuzzleCategoryScene.h"
+#include "game/scenes/PuzzleSelectBase.h"
 #include "tests/support/PlayFixture.h"
 #include "tests/support/RealTime.h"
 #include "tests/support/ShowScene.h"
@@ -55,6 +60,16 @@ class StillWorld : public PlayTest {
         showScene(*runtime, scene);
     }
     void play(int pieces) { start({.pieces = pieces}); }
+    // The scene's layer, once the scene is shown.
+    template <typename Layer>
+    Layer& show(const engine::RefPtr<engine::Scene>& scene) {
+        show(scene);
+        auto* layer = scene && !scene->getChildren().empty()
+                          ? dynamic_cast<Layer*>(scene->getChildren().front().get())
+                          : nullptr;
+        if (!layer) throw std::runtime_error("not the screen asked for");
+        return *layer;
+    }
     // From the splash, with the game's own routes, to the first puzzle ready for play.
     void launch() {
         installRoutes(gameRoutes());
@@ -116,7 +131,25 @@ const IdleCase kScreens[] = {
     {"PuzzleSelect", [](StillWorld& w) { w.show(makeScene(screens().puzzleSelect, "free_pack")); }},
     {"ActivePuzzles", [](StillWorld& w) { w.show(makeScene(screens().activePuzzles)); }},
     {"WeeklyPuzzles", [](StillWorld& w) { w.show(makeScene(screens().weeklyPuzzles)); }},
+    {"CategoriesSocialPack",
+     [](StillWorld& w) {
+         auto& scene = w.show<PuzzleCategoryScene>(makeScene(screens().categories));
+         scene.openCategory(Lobby::sharedLobby()->getSocialPackId());
+         EXPECT_TRUE(scene.isSocialDialogShown());
+     }},
+    {"PuzzleSelectDifficulty",
+     [](StillWorld& w) {
+         auto& scene = w.show<PuzzleSelectBase>(makeScene(screens().puzzleSelect, "free_pack"));
+         scene.getDialogs().showDialog(DIALOG_DIFFICULTY);
+         EXPECT_TRUE(scene.getDialogs().isDifficultyShown());
+     }},
     {"CreateYourOwn", [](StillWorld& w) { w.show(makeScene(screens().createYourOwn)); }},
+    {"CreateYourOwnDialog",
+     [](StillWorld& w) {
+         auto& scene = w.show<CYOPuzzleSelectScene>(makeScene(screens().createYourOwn));
+         scene.showCreateYourOwnDialog();
+         EXPECT_TRUE(scene.createDialog().isShown());
+     }},
     {"Launch", [](StillWorld& w) { w.launch(); }},
     {"Game", [](StillWorld& w) { w.play(100); }},
     {"GameMenu",
