@@ -37,18 +37,16 @@ inline void setUpGameResources(const std::string& writablePath) {
     GameHelper::sharedHelper()->isNewbie();
 }
 
-// Takes the running scene off the stage (a blank one in its place) and drops the textures
-// nobody holds any more, so the next puzzle decodes its picture cold. `step` runs one pass of
-// the loop.
+// Takes the running scene off the stage (a blank one in its place). A game scene drops its
+// picture from the cache as it goes, so the next puzzle decodes its picture cold; the art that
+// the splash preloads for every game stays cached, as it does in the game.
 inline void clearStage(const std::function<void()>& step) {
     engine::Director& director = engine::Director::getInstance();
-    if (director.getRunningScene()) {
-        engine::RefPtr<engine::Scene> blank = engine::Scene::create();
-        director.replaceScene(blank);
-        while (director.getRunningScene() != blank.get())
-            step();
-    }
-    engine::TextureCache::shared().removeUnusedTextures();
+    if (!director.getRunningScene()) return;
+    engine::RefPtr<engine::Scene> blank = engine::Scene::create();
+    director.replaceScene(blank);
+    while (director.getRunningScene() != blank.get())
+        step();
 }
 
 // A fresh game scene for the puzzle, on the stage in place of whatever runs, once it is ready
