@@ -10,6 +10,9 @@
 // animation, and wakes for tasks posted to TaskQueue::main() from other threads. Frames are paced
 // at the Director's animation interval and composed only when something changed.
 //
+// Frames are composed on the CPU and shown through the window's own framebuffer surface (shared
+// memory on X11), copying only the rectangles that changed; no GL context is made.
+//
 // Window life and the application:
 //   - minimising or losing focus: applicationDidEnterBackground (fingers down are cancelled);
 //   - restoring or regaining focus: applicationWillEnterForeground;
