@@ -176,6 +176,27 @@ TEST_F(SdlWindowTest, ShowsEveryPixelOfTheFrameAtEachContentScaleAndSize) {
     }
 }
 
+TEST_F(SdlWindowTest, FullScreenAndBackShowTheWholeFrameAtEachSize) {
+    scene_->addChild(LayerColor::create({200, 100, 50, 255}, 333, 777));
+    for (const bool fullscreen : {true, false}) {
+        SCOPED_TRACE(fullscreen ? "full screen" : "back in the window");
+        pushKey(SDL_KEYDOWN, SDLK_F11);
+        pushKey(SDL_KEYUP, SDLK_F11);
+        settle();
+        ASSERT_EQ(window_->isFullscreen(), fullscreen);
+        const Renderer& frame = window_->renderer();
+        const SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(window_->windowId()));
+        ASSERT_TRUE(surface);
+        ASSERT_EQ(frame.width(), surface->w);
+        ASSERT_EQ(frame.height(), surface->h);
+        int wrong = 0;
+        for (int y = 0; y < frame.height(); y += 7)
+            for (int x = 0; x < frame.width(); x += 7)
+                wrong += shownPixel(x, y) != (frame.pixelAt(x, y) | 0xFF000000u);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(SdlWindowTest, PresentsOnlyTheChangedRectanglesCutToTheFrame) {
     constexpr Uint32 kShown = 0xFF000000u, kNew = 0xFF1020F0u;
     struct Case {
