@@ -1,115 +1,146 @@
-// An idle desktop window: a static scene in a 720 x 1280 window, the loop left to itself for a
-// few seconds. Reports the frames composed per second (the goal is none) and the process's CPU
-// time as a share of one core (getrusage, every thread; the goal is under 1 %).
+// Screens left alone in a real desktop window: each of the game's screens, the puzzle open and
+// the completion card after its animation, the loop left to itself for a few seconds once the
+// screen has settled. Reports the frames composed per second (the goal is none) and the
+// process's CPU time as a share of one core (getrusage, every thread; the bench world plays no
+// sound, so the music's mixing is not counted).
 //
-// The window uses SDL's dummy video driver unless SDL_VIDEODRIVER says otherwise (for example
-// SDL_VIDEODRIVER=x11 under xvfb-run, to measure a real display connection).
+//   Idle/<screen>      as the player reaches it
+//   IdleWithTimers     the puzzle open, with a one-second timer that changes nothing on screen
+//                      and a worker thread that posts a task twice a second, as the game's
+//                      checks and downloads do
 //
-//   Idle            nothing scheduled at all
-//   IdleWithTimers  a one-second timer that changes nothing on screen and a worker thread that
-//                   posts a task twice a second, as the game's checks and downloads do
+// The window: see WindowBenchWorld.h.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
+#include <functional>
 #include <thread>
 
-#include "engine/base/Clock.h"
+#include "bench/WindowBenchWorld.h"
 #include "engine/base/TaskQueue.h"
-#include "engine/platform/SdlWindow.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/LayerColor.h"
-#include "engine/scene/Scene.h"
-
-using namespace engine;
+#include "game/app/Routes.h"
 
 namespace {
 
 constexpr double kIdleSeconds = 3;
 
-double processCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+WindowBenchWorld& world() {
+    static WindowBenchWorld w("/tmp/mivo-idle-bench/");
+    return w;
 }
 
-RefPtr<Scene> staticScene() {
-    RefPtr<Scene> scene = Scene::create();
-    scene->addChild(LayerColor::create({40, 60, 80, 255}));
-    scene->addChild(LayerColor::create({255, 255, 255, 160}, 570, 570));
-    scene->addChild(LayerColor::create({27, 34, 43, 255}, 640, 120));
-    return scene;
+void solve(GameScene& game) {
+    for (const auto& p : game.getAllPieces()) {
+        if (p->getPlaced()) continue;
+        engine::RefPtr<Piece> keep = p;
+        if (p->getStorePiece()) {
+            game.getTray()->remove(p.get());
+            game.getBoardFrame()->addChild(keep, kLooseZ);
+            p->setScale(1);
+            p->setStorePiece(false);
+            p->setVisible(true);
+        }
+        p->setPosition(p->getCorrectPosition());
+        game.placePieces(p.get(), false);
+    }
 }
 
-void runIdleWindow(benchmark::State& state, bool withTimers) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    Director& director = Director::getInstance();
-    director.reset();
-    SdlWindowOptions options;
-    options.size = {720, 1280};
-    options.fitToDisplay = false;
-    std::string error;
-    auto window = SdlWindow::create(options, &error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    window->view().setDesignResolutionSize(640, 1138);
-    RefPtr<Scene> scene = staticScene();
-    director.runWithScene(scene);
-    for (int pass = 0; pass < 100 && director.framesComposed() == 0; ++pass)
-        window->runOnce(0.1);
+// How the player reaches each screen; one line a screen.
+struct Screen {
+    const char* name;
+    std::function<bool(WindowBenchWorld&)> open;
+};
+const Screen kScreens[] = {
+    {"Lobby", [](WindowBenchWorld& w) { return w.show(makeScene(gameRoutes().lobby)), true; }},
+    {"Store", [](WindowBenchWorld& w) { return w.show(makeScene(gameRoutes().store)), true; }},
+    {"Settings",
+     [](WindowBenchWorld& w) { return w.show(makeScene(gameRoutes().settings)), true; }},
+    {"Categories",
+     [](WindowBenchWorld& w) { return w.show(makeScene(gameRoutes().categories)), true; }},
+    {"PuzzleSelect",
+     [](WindowBenchWorld& w) {
+         return w.show(makeScene(gameRoutes().puzzleSelect, "free_pack")), true;
+     }},
+    {"ActivePuzzles",
+     [](WindowBenchWorld& w) { return w.show(makeScene(gameRoutes().activePuzzles)), true; }},
+    {"WeeklyPuzzles",
+     [](WindowBenchWorld& w) { return w.show(makeScene(gameRoutes().weeklyPuzzles)), true; }},
+    {"CreateYourOwn",
+     [](WindowBenchWorld& w) { return w.show(makeScene(gameRoutes().createYourOwn)), true; }},
+    {"Game", [](WindowBenchWorld& w) { return w.openPuzzle(10)->isReady(); }},
+    {"CompletionCard",
+     [](WindowBenchWorld& w) {
+         GameScene* game = w.openPuzzle(4);
+         if (!game->isReady()) return false;
+         solve(*game);
+         w.settle();
+         return game->isSolved();
+     }},
+};
 
-    int timerCalls = 0;
-    std::atomic<int> tasksRun{0};
-    std::atomic<bool> stop{false};
-    std::thread worker;
-    if (withTimers) {
-        scene->schedule([&](float) { ++timerCalls; }, "check", 1.0f);
-        worker = std::thread([&] {
-            while (!stop) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                TaskQueue::main().post([&] { ++tasksRun; });
-            }
-        });
-    }
-
+// The loop left to itself for kIdleSeconds, with the counters it reports.
+void idle(benchmark::State& state, WindowBenchWorld& w) {
+    engine::Director& director = engine::Director::getInstance();
     double frames = 0, cpu = 0, wall = 0;
     for (auto _ : state) {
         const auto frames0 = director.framesComposed();
         const double cpu0 = processCpuSeconds();
-        const double start = clock::monotonicSeconds();
-        for (double now = start; now - start < kIdleSeconds; now = clock::monotonicSeconds())
-            window->runOnce(kIdleSeconds - (now - start));
-        wall += clock::monotonicSeconds() - start;
+        const double start = engine::clock::monotonicSeconds();
+        for (double now = start; now - start < kIdleSeconds;
+             now = engine::clock::monotonicSeconds())
+            w.window->runOnce(kIdleSeconds - (now - start));
+        wall += engine::clock::monotonicSeconds() - start;
         cpu += processCpuSeconds() - cpu0;
         frames += double(director.framesComposed() - frames0);
     }
-    stop = true;
-    if (worker.joinable()) worker.join();
-
     state.counters["frames_per_s"] = frames / wall;
     state.counters["cpu_percent_of_core"] = 100 * cpu / wall;
-    if (withTimers) {
-        state.counters["timer_calls"] = timerCalls;
-        state.counters["tasks_run"] = tasksRun.load();
-    }
-    window.reset();
-    director.reset();
 }
 
-void BM_Idle(benchmark::State& state) {
-    runIdleWindow(state, false);
+void BM_Idle(benchmark::State& state, const Screen& screen) {
+    WindowBenchWorld& w = world();
+    if (!w.window) return state.SkipWithError(w.error.c_str());
+    if (!screen.open(w)) return state.SkipWithError("the screen did not open");
+    w.settle();
+    idle(state, w);
 }
+
 void BM_IdleWithTimers(benchmark::State& state) {
-    runIdleWindow(state, true);
+    WindowBenchWorld& w = world();
+    if (!w.window) return state.SkipWithError(w.error.c_str());
+    GameScene* game = w.openPuzzle(10);
+    if (!game->isReady()) return state.SkipWithError("the puzzle did not load");
+    w.settle();
+    int timerCalls = 0;
+    std::atomic<int> tasksRun{0};
+    std::atomic<bool> stop{false};
+    game->schedule([&](float) { ++timerCalls; }, "check", 1.0f);
+    std::thread worker([&] {
+        while (!stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            engine::TaskQueue::main().post([&] { ++tasksRun; });
+        }
+    });
+    idle(state, w);
+    stop = true;
+    worker.join();
+    game->unschedule("check");
+    state.counters["timer_calls"] = timerCalls;
+    state.counters["tasks_run"] = tasksRun.load();
 }
+
+const bool kRegistered = [] {
+    for (const Screen& screen : kScreens)
+        benchmark::RegisterBenchmark((std::string("BM_Idle/") + screen.name).c_str(),
+                                     [&screen](benchmark::State& state) { BM_Idle(state, screen); })
+            ->Iterations(1)
+            ->UseRealTime()
+            ->Unit(benchmark::kSecond);
+    return true;
+}();
 
 }  // namespace
 
-BENCHMARK(BM_Idle)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleWithTimers)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

@@ -3,32 +3,19 @@
 // pieces (720 x 1280 frame, headless).
 
 #include <benchmark/benchmark.h>
-
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
-#include <memory>
-#include <thread>
 
 #include "bench/GameBenchWorld.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/base/ContentScale.h"
-#include "engine/io/FileUtils.h"
-#include "engine/io/SettingsStore.h"
-#include "engine/platform/HeadlessRuntime.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/TextureCache.h"
-#include "game/app/MivoGame.h"
-#include "game/play/GameScene.h"
-#include "game/play/GameSceneOrder.h"
-#include "game/play/PlayEntry.h"
+#include "game/play/GameHelper.h"
 
 namespace {
 
+constexpr int kSide = 10;
+
 struct World : GameBenchWorld {
     World() : GameBenchWorld("/tmp/mivo-play-bench/") {}
-    GameScene* open() { return GameBenchWorld::open(10); }
 };
 
 World& world() {
@@ -36,12 +23,26 @@ World& world() {
     return w;
 }
 
+// Creation to playable, the picture decoded every time: the scene before is gone (and its
+// texture with it) before the clock starts.
 void BM_TenByTenReadyForPlay(benchmark::State& state) {
     World& w = world();
+    auto step = [&w] { w.step(); };
+    std::string picture;  // the cache key of the picture the last open decoded
     for (auto _ : state) {
-        GameScene* game = w.open();
+        state.PauseTiming();
+        clearStage(step);
+        const bool cold =
+            picture.empty() || !engine::TextureCache::shared().getTextureForKey(picture);
+        state.ResumeTiming();
+        GameScene* game = openPuzzle(kSide, step);
         benchmark::DoNotOptimize(game);
-        if (game->getAllPieces().size() != 100) state.SkipWithError("the puzzle did not load");
+        if (!cold) state.SkipWithError("the picture was still cached");
+        if (game->getAllPieces().size() != kSide * kSide)
+            state.SkipWithError("the puzzle did not load");
+        picture =
+            engine::TextureCache::shared().keyFor(engine::FileUtils::shared().fullPathForFilename(
+                GameHelper::sharedHelper()->getPuzzleImagePath()));
     }
 }
 BENCHMARK(BM_TenByTenReadyForPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -50,7 +51,7 @@ BENCHMARK(BM_TenByTenReadyForPlay)->Unit(benchmark::kMillisecond)->UseRealTime()
 // (the worst case; usually only the pieces in sight are), then back at the start scale.
 void BM_RecomposeHundredPiecesAfterAZoom(benchmark::State& state) {
     World& w = world();
-    GameScene* game = w.open();
+    GameScene* game = w.open(kSide);
     const float start = game->getAllPieces()[0]->getComposedScale();
     bool zoomed = false;
     for (auto _ : state) {
@@ -64,20 +65,8 @@ BENCHMARK(BM_RecomposeHundredPiecesAfterAZoom)->Unit(benchmark::kMillisecond)->U
 
 void BM_DragGroupOfTenOverHundredPieces(benchmark::State& state) {
     World& w = world();
-    GameScene* game = w.open();
-    // Every piece on the board; the first row joined into one group.
-    for (int i = 99; i >= 0; --i) {
-        engine::RefPtr<Piece> p = game->getAllPieces()[std::size_t(i)];
-        game->getTray()->remove(p.get());
-        game->getBoardFrame()->addChild(p, kLooseZ);
-        p->setScale(1);
-        p->setStorePiece(false);
-        p->setVisible(true);
-        p->setPosition(p->getCorrectPosition() + engine::Vec2(float(i % 7) * 9, float(i % 5) * 9));
-    }
-    for (int i = 1; i < 10; ++i)
-        game->getAllPieces()[0]->addConnectedPieceRecursively(game->getAllPieces()[std::size_t(i)]);
-    Piece* grab = game->getAllPieces()[0].get();
+    GameScene* game = w.open(kSide);
+    Piece* grab = spreadOnBoard(game);
     engine::Vec2 finger = grab->getParent()->convertToWorldSpace(grab->getPosition());
     w.runtime->touchDown(0, finger);
     w.runtime->step();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <vector>
@@ -70,24 +71,54 @@ void fitToDisplay(int& width, int& height) {
     height = std::max(SdlWindowOptions::kMinSide, int(std::floor(height * factor)));
 }
 
+// We compose on the CPU, so the window shows the frame through its own framebuffer (shared
+// memory on X11), never through a GL texture: without a GPU that is a software GL with dozens of
+// threads and tens of MiB. SDL2 has no framebuffer of its own on Wayland; there its default
+// stays. A setting from the environment (SDL_FRAMEBUFFER_ACCELERATION) wins over ours.
+void preferTheWindowsOwnFramebuffer() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "wayland") == 0) return;
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
+// Rows of the frame's rectangle `r` into the same rectangle of the window surface.
+void copyRect(const Renderer& frame, SDL_Surface& surface, const SDL_Rect& r) {
+    const SDL_PixelFormat& format = *surface.format;
+    const auto* src = frame.data() + std::ptrdiff_t(r.y) * frame.stride() + std::ptrdiff_t(r.x) * 4;
+    auto* dst = static_cast<Uint8*>(surface.pixels) + std::ptrdiff_t(r.y) * surface.pitch +
+                std::ptrdiff_t(r.x) * format.BytesPerPixel;
+    // The usual 32-bit surfaces (XRGB or ARGB) lay out their bytes as the frame does.
+    if (format.BytesPerPixel == 4 && format.Rmask == 0xff0000 && format.Gmask == 0xff00 &&
+        format.Bmask == 0xff) {
+        for (int row = 0; row < r.h; ++row)
+            std::memcpy(dst + std::ptrdiff_t(row) * surface.pitch,
+                        src + std::ptrdiff_t(row) * frame.stride(), std::size_t(r.w) * 4);
+        return;
+    }
+    SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, src, frame.stride(), format.format, dst,
+                      surface.pitch);
+}
+
+// `r` cut to the first `width` x `height` pixels; empty when nothing is left.
+SDL_Rect clipped(const PresentRect& r, int width, int height) {
+    const long long left = std::max<long long>(r.x, 0);
+    const long long top = std::max<long long>(r.y, 0);
+    const long long right = std::min<long long>(static_cast<long long>(r.x) + r.width, width);
+    const long long bottom = std::min<long long>(static_cast<long long>(r.y) + r.height, height);
+    if (r.width <= 0 || r.height <= 0 || right <= left || bottom <= top) return {0, 0, 0, 0};
+    return {int(left), int(top), int(right - left), int(bottom - top)};
+}
+
 }  // namespace
 
 // The SDL objects, kept out of the public header.
 struct SdlWindow::Sdl {
     bool videoUp = false;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int textureWidth = 0, textureHeight = 0;
     bool hasWakeEvent = false;
+    std::vector<SDL_Rect> rects;  // reused from frame to frame
     std::unique_ptr<detail::SdlEventWait> waiter;
     std::unique_ptr<detail::SdlInput> input;
-
-    void dropTexture() {
-        if (texture) SDL_DestroyTexture(texture);
-        texture = nullptr;
-        textureWidth = textureHeight = 0;
-    }
 };
 
 // Every frame the Director composes goes to the cairo renderer and then to the screen. The
@@ -98,7 +129,9 @@ class SdlWindow::Presenter final : public FrameRenderer {
     void render(const DrawList& list, const FrameInfo& info) override {
         if (!window_) return;
         window_->renderer_->render(list, info);
-        window_->present(true);
+        // Only what the frame changed goes to the screen; an unchanged frame is already there.
+        const std::vector<PixelRect>& changed = window_->renderer_->damage();
+        if (!changed.empty()) window_->presentFrame(changed);
     }
     void detach() { window_ = nullptr; }
 
@@ -139,11 +172,9 @@ bool SdlWindow::open(const SdlWindowOptions& options, std::string* error) {
         fail(error, std::string("SDL window: ") + SDL_GetError());
         return false;
     }
-    sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_ACCELERATED);
-    if (!sdl_->renderer)
-        sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdl_->renderer) {
-        fail(error, std::string("SDL renderer: ") + SDL_GetError());
+    preferTheWindowsOwnFramebuffer();
+    if (!SDL_GetWindowSurface(sdl_->window)) {
+        fail(error, std::string("SDL window surface: ") + SDL_GetError());
         return false;
     }
     SDL_StopTextInput();  // no text fields; keys are enough
@@ -194,8 +225,6 @@ SdlWindow::~SdlWindow() {
     if (sdl_->window) setMessageBoxPresenter({});  // back to recording once SDL is gone
     sdl_->input.reset();
     sdl_->waiter.reset();
-    sdl_->dropTexture();
-    if (sdl_->renderer) SDL_DestroyRenderer(sdl_->renderer);
     if (sdl_->window) SDL_DestroyWindow(sdl_->window);
     if (sdl_->videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -345,11 +374,6 @@ void SdlWindow::handleEvent(const void* sdlEvent, double now) {
                 if (onFileDrop_) onFileDrop_(path);
             }
             return;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            sdl_->dropTexture();
-            Director::getInstance().markFrameDirty();
-            return;
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_F11) {
                 if (!event.key.repeat) setFullscreen(!isFullscreen());
@@ -379,7 +403,7 @@ void SdlWindow::handleWindowEvent(int windowEvent) {
             enterForeground();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            present(false);
+            presentFrame({});  // the last frame again, as it is
             break;
         case SDL_WINDOWEVENT_CLOSE:
             closeWindow();
@@ -391,41 +415,55 @@ void SdlWindow::handleWindowEvent(int windowEvent) {
 
 void SdlWindow::updateFrameSize() {
     int pixelWidth = 0, pixelHeight = 0, width = 0, height = 0;
-    if (SDL_GetRendererOutputSize(sdl_->renderer, &pixelWidth, &pixelHeight) != 0) return;
+    SDL_GetWindowSizeInPixels(sdl_->window, &pixelWidth, &pixelHeight);
     SDL_GetWindowSize(sdl_->window, &width, &height);
     if (pixelWidth <= 0 || pixelHeight <= 0) return;  // minimised to nothing: keep the frame
     pixelWidth = std::min(pixelWidth, SdlWindowOptions::kMaxSide);
     pixelHeight = std::min(pixelHeight, SdlWindowOptions::kMaxSide);
     view_->setFrameSize({float(pixelWidth), float(pixelHeight)});
+    // SDL makes a new window surface: the next frame goes to it whole, changed or not.
+    if (renderer_) renderer_->invalidate();
     if (width > 0 && height > 0)
         sdl_->input->setPixelScale(float(pixelWidth) / float(width),
                                    float(pixelHeight) / float(height));
     Director::getInstance().markFrameDirty();
 }
 
-void SdlWindow::present(bool newFrame) {
-    if (newFrame && renderer_->width() > 0 && renderer_->height() > 0) {
-        if (sdl_->textureWidth != renderer_->width() ||
-            sdl_->textureHeight != renderer_->height()) {
-            sdl_->dropTexture();
-            // The frame is opaque and premultiplied: shown as it is, without blending.
-            sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_ARGB8888,
-                                              SDL_TEXTUREACCESS_STREAMING, renderer_->width(),
-                                              renderer_->height());
-            if (!sdl_->texture) return;
-            SDL_SetTextureBlendMode(sdl_->texture, SDL_BLENDMODE_NONE);
-            sdl_->textureWidth = renderer_->width();
-            sdl_->textureHeight = renderer_->height();
-        }
-        SDL_UpdateTexture(sdl_->texture, nullptr, renderer_->data(), renderer_->stride());
+bool SdlWindow::presentFrame(const std::vector<PresentRect>& changed) {
+    const int frameWidth = renderer_->width(), frameHeight = renderer_->height();
+    if (frameWidth <= 0 || frameHeight <= 0) {
+        Director::getInstance().markFrameDirty();  // nothing composed yet: the next frame shows
+        return false;
     }
-    if (!sdl_->texture) {
-        if (!newFrame) Director::getInstance().markFrameDirty();  // nothing to show again yet
-        return;
+    // Recreated by SDL after a resize; until the frame follows, the sizes may differ for a frame.
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl_->window);
+    if (!surface || !surface->pixels) return false;
+    const int width = std::min(frameWidth, surface->w), height = std::min(frameHeight, surface->h);
+    const bool whole = changed.empty();
+    std::vector<SDL_Rect>& rects = sdl_->rects;
+    rects.clear();
+    if (whole)
+        rects.push_back({0, 0, width, height});
+    else
+        for (const PresentRect& r : changed)
+            if (SDL_Rect cut = clipped(r, width, height); cut.w > 0) rects.push_back(cut);
+    if (rects.empty() || rects.front().w <= 0) return true;  // nothing on screen changed
+
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    // A window larger than the largest frame shows black beyond it.
+    if (whole && (surface->w > width || surface->h > height)) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        rects.front() = {0, 0, surface->w, surface->h};
+        copyRect(*renderer_, *surface, {0, 0, width, height});
+    } else {
+        for (const SDL_Rect& r : rects)
+            copyRect(*renderer_, *surface, r);
     }
-    SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
-    SDL_RenderPresent(sdl_->renderer);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (SDL_UpdateWindowSurfaceRects(sdl_->window, rects.data(), int(rects.size())) != 0)
+        return false;
     ++presented_;
+    return true;
 }
 
 // ---- application life

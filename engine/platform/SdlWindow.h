@@ -10,6 +10,9 @@
 // animation, and wakes for tasks posted to TaskQueue::main() from other threads. Frames are paced
 // at the Director's animation interval and composed only when something changed.
 //
+// Frames are composed on the CPU and shown through the window's own framebuffer surface (shared
+// memory on X11), copying only the rectangles that changed; no GL context is made.
+//
 // Window life and the application:
 //   - minimising or losing focus: applicationDidEnterBackground (fingers down are cancelled);
 //   - restoring or regaining focus: applicationWillEnterForeground;
@@ -21,15 +24,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Math.h"
 #include "engine/platform/Application.h"
+#include "engine/render/PixelRect.h"
 #include "engine/scene/View.h"
 
 namespace engine {
 
 class Image;
 class Renderer;
+
+// A rectangle of the frame in pixels, rows top first: what the renderer reports as changed.
+using PresentRect = PixelRect;
 
 struct SdlWindowOptions {
     std::string title = "Mivo Jigsaw";
@@ -93,6 +101,11 @@ class SdlWindow {
     bool isFullscreen() const;
     // Frames shown in the window.
     unsigned long long framesPresented() const { return presented_; }
+    // Shows the rectangles of the renderer's frame buffer that changed since the last present
+    // (all of it when the list is empty) through the window's own framebuffer. Rectangles are
+    // cut to the frame; those left empty are skipped. False when nothing could be shown (no
+    // frame composed yet, no window surface).
+    bool presentFrame(const std::vector<PresentRect>& changed);
 
   private:
     struct Sdl;
@@ -103,7 +116,6 @@ class SdlWindow {
     void handleEvent(const void* sdlEvent, double now);
     void handleWindowEvent(int windowEvent);
     void updateFrameSize();
-    void present(bool newFrame);
     void enterBackground();
     void enterForeground();
     void closeWindow();

@@ -103,12 +103,9 @@ bool CompletionCard::initCard(const RefPtr<engine::Texture2D>& picture, int star
     for (int i = 0; i < stars_; ++i) {
         const float x = cardWidth / 2 + (float(i) - float(stars_ - 1) / 2) * kLayout.starSpacing;
         starStarts_.emplace_back(x, startY);
-        RefPtr<engine::Node> trail = makeTrail();
         RefPtr<engine::Sprite> star = engine::Sprite::createWithSpriteFrameName(kStarFrame);
-        if (!trail || !star) return false;
-        trail->setPosition(starStarts_.back());
+        if (!star) return false;
         star->setPosition(starStarts_.back());
-        card_->addChild(trail, kTrailZ, i);
         card_->addChild(star, kStarZ, kStarTag + i);
     }
     addContinueButton();
@@ -177,8 +174,18 @@ void CompletionCard::show() {
     MivoGame* game = MivoGame::sharedGame();
     game->stopMusic();
     game->playSound("Jigsaw_PuzzleComplete");
-    for (int i = 0; i < stars_; ++i)
+    for (int i = 0; i < stars_; ++i) {
+        addTrail(i);
         dropStar(i);
+    }
+}
+
+void CompletionCard::addTrail(int i) {
+    // Built only now: an emitter keeps every frame busy, even where nobody sees its sparks.
+    RefPtr<engine::Node> trail = makeTrail();
+    if (!trail) return;
+    trail->setPosition(getStarStart(i));
+    card_->addChild(trail, kTrailZ, i);
 }
 
 void CompletionCard::dropStar(int i) {

@@ -2,8 +2,9 @@
 
 // The card that celebrates a solved puzzle: a dimmer over the game, the finished picture on a
 // drop-shadow frame, one to five stars that fall onto the card one after another (each with a
-// sparkling trail and its own sound), and a continue button. Built hidden when the puzzle loads;
-// show() reveals it. The game scene adds it above everything else of the game.
+// sparkling trail and its own sound), and a continue button. The game scene builds it hidden
+// when the puzzle is solved; show() reveals it and starts the trails. The game scene adds it above
+// everything else of the game.
 
 #include <functional>
 #include <vector>
@@ -52,6 +53,7 @@ class CompletionCard : public engine::Layer {
 
   private:
     void addContinueButton();
+    void addTrail(int i);
     void dropStar(int i);
 
     int stars_ = 1;

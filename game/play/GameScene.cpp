@@ -201,7 +201,7 @@ bool GameScene::buildParts() {
     help_ = HelpPages::create(visible_);
 
     MoreOptionsActions actions;
-    actions.changeBackground = [this]() { chooser_->show(); };
+    actions.changeBackground = [this]() { showBackgroundChooser(); };
     actions.help = [this]() { help_->show(); };
     actions.restart = [this]() {
         restartAsked_ = true;
@@ -212,17 +212,8 @@ bool GameScene::buildParts() {
     };
     actions.quit = [this]() { callBackScene(); };
     menu_ = MoreOptionsMenu::create(visible_, std::move(actions));
-    chooser_ = BackgroundChooser::create(visible_, [this]() {
-        if (!background_) return;
-        const std::string path = engine::FileUtils::shared().fullPathForFilename(
-            Lobby::sharedLobby()->getCurrentBgUrl());
-        RefPtr<engine::Texture2D> texture =
-            path.empty() ? nullptr : engine::TextureCache::shared().addImage(path);
-        if (texture) background_->setTexture(texture);
-    });
-    if (!help_ || !menu_ || !chooser_) return false;
+    if (!help_ || !menu_) return false;
     addChild(menu_, kMenuZ);
-    addChild(chooser_, kDialogZ);
     // Over the menu's gear button too: a tap there mid-help turns the page like any other.
     addChild(help_, kHelpZ);
     addChild(preview_, kPreviewZ);
@@ -231,6 +222,24 @@ bool GameScene::buildParts() {
     addTouchEventsOnNode(preview_->getFrame());
     addTouchEventsOnNode(preview_->getCloseButton());
     return true;
+}
+
+void GameScene::showBackgroundChooser() {
+    // Built on first use: its thumbnails cost more than the rest of the scene's parts together,
+    // and most games never change the background.
+    if (!chooser_) {
+        chooser_ = BackgroundChooser::create(visible_, [this]() {
+            if (!background_) return;
+            const std::string path = engine::FileUtils::shared().fullPathForFilename(
+                Lobby::sharedLobby()->getCurrentBgUrl());
+            RefPtr<engine::Texture2D> texture =
+                path.empty() ? nullptr : engine::TextureCache::shared().addImage(path);
+            if (texture) background_->setTexture(texture);
+        });
+        if (!chooser_) return;
+        addChild(chooser_, kDialogZ);
+    }
+    chooser_->show();
 }
 
 // ---- loading
@@ -287,7 +296,6 @@ void GameScene::loadGame(engine::Texture2D* texture) {
         // Only a fresh start restarts the clock of the fast-completion achievements.
         play::setPuzzleStartedTime(categoryId_, puzzleIndex_);
     }
-    populateCongrats();
     preview_->setPicture(texture_);
     offer_.prepare(categoryId_, puzzleIndex_);
 

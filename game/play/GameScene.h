@@ -105,8 +105,11 @@ class GameScene : public engine::Layer {
     PieceTray* getTray() const { return tray_.get(); }
     PicturePreview* getPreview() const { return preview_.get(); }
     MoreOptionsMenu* getMenu() const { return menu_.get(); }
+    // Null until the player first opens it.
     BackgroundChooser* getBackgroundChooser() const { return chooser_.get(); }
+    void showBackgroundChooser();
     HelpPages* getHelp() const { return help_.get(); }
+    // Null until the puzzle is solved.
     CompletionCard* getCompletionCard() const { return congrats_.get(); }
     WeeklyCategoryOffer& getCategoryOffer() { return offer_; }
 

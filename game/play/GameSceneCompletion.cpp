@@ -65,6 +65,7 @@ int GameScene::getStar() const {
 // ---- the card
 
 void GameScene::populateCongrats() {
+    // Built when the puzzle is solved: a game that is left unfinished never pays for its art.
     if (congrats_) return;
     congrats_ =
         CompletionCard::create(texture_, getStar(), visible_, [this]() { callBackScene(); });
@@ -76,6 +77,7 @@ void GameScene::showCongrats() {
     ready_ = false;
     boardFrame_->setVisible(false);
     board_->Holding();
+    populateCongrats();
     if (!congrats_) return callBackScene();
     congrats_->show();
     if (!offer_.getCategory().empty()) {

@@ -52,7 +52,7 @@ void GameScene::onBackKey() {
         return;
     }
     if (preview_->isShown()) return preview_->hide();
-    if (chooser_->isShown()) return chooser_->hide(true);
+    if (chooser_ && chooser_->isShown()) return chooser_->hide(true);
     if (menu_->isShown()) return menu_->hide();
     if (help_->isShown()) return help_->hide();
     callBackScene();

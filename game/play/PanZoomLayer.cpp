@@ -80,7 +80,6 @@ void PanZoomLayer::setPosition(const Vec2& position) {
 }
 
 void PanZoomLayer::onEnter() {
-    scheduleUpdate();
     listener_ = engine::EventListenerTouchAllAtOnce::create();
     // The wheel's pinch and a middle-button drag move the board wherever the pointer is, over
     // pieces too; the pieces themselves never see those fingers.
@@ -104,6 +103,7 @@ void PanZoomLayer::onEnter() {
 
 void PanZoomLayer::onExit() {
     unscheduleAllCallbacks();
+    updating_ = false;
     if (listener_)
         engine::Director::getInstance().getEventDispatcher().removeEventListener(listener_.get());
     listener_ = nullptr;
@@ -116,6 +116,12 @@ void PanZoomLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
         touches_.emplace_back(touch);
     glideX_ = glideY_ = 0;
     glideSpeed_ = 0;
+    // The glide needs a per-frame update from the first finger until it has stopped; a board
+    // at rest has none, so the loop can sleep.
+    if (!updating_) {
+        updating_ = true;
+        scheduleUpdate();
+    }
 }
 
 void PanZoomLayer::onTouchesEnded(const std::vector<engine::Touch*>& touches) {
@@ -167,10 +173,10 @@ void PanZoomLayer::update(float dt) {
         glideSpeed_ = glideSpeed_ * (dt * 40 * 0.95);
     } else if (touches_.empty()) {
         const double a = std::fabs(glideSpeed_);
-        if (a < kGlideEpsilon) {
-            glideSpeed_ = a;
-        } else if (a < kGlideStopSpeed) {
-            glideSpeed_ = 0;
+        if (a < kGlideStopSpeed) {
+            glideSpeed_ = a < kGlideEpsilon ? a : 0;
+            updating_ = false;
+            unscheduleUpdate();
         } else {
             const double k = std::min(double(dt) * 60, 0.99);
             glideSpeed_ = (a - a * 0.025 * k) * k;

@@ -62,6 +62,7 @@ class PanZoomLayer : public engine::LayerColor {
     float maxScale_ = 2.5f;
     float minScale_ = 1.0f;
     bool holding_ = false;
+    bool updating_ = false;
     engine::RefPtr<engine::EventListenerTouchAllAtOnce> listener_;
     std::function<void()> onSettled_;
 };

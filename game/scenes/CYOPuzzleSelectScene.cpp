@@ -55,23 +55,28 @@ bool CYOPuzzleSelectScene::build() {
     addBackKeyOverlay(&dialogs_.overlay());
 
     ContentTouchHandlers touches;
+    // The clock that tells a long press runs only while a finger is down, so a still screen
+    // has no per-frame work.
     touches.began = [this](engine::Touch& touch) {
         touchBegan_ = clock_;
+        scheduleUpdate();
         grid_.touchBegan(touch);
     };
     touches.moved = [this](engine::Touch& touch) { grid_.touchMoved(touch); };
     touches.ended = [this](engine::Touch& touch, bool tap) {
+        unscheduleUpdate();
         const bool scrolled = grid_.isScrolling();
         grid_.touchEnded(touch);
         if (tap && !scrolled) onTap(touch);
     };
-    touches.cancelled = [this](engine::Touch&) { grid_.touchCancelled(); };
+    touches.cancelled = [this](engine::Touch&) {
+        unscheduleUpdate();
+        grid_.touchCancelled();
+    };
     if (!attachContentTouch(this, std::move(touches))) return false;
 
     sortPuzzleIcons();
-    if (!buildGrid(false)) return false;
-    scheduleUpdate();
-    return true;
+    return buildGrid(false);
 }
 
 void CYOPuzzleSelectScene::update(float dt) {

@@ -65,7 +65,7 @@ class CYOPuzzleSelectScene : public MenuScene {
     engine::Sprite* createTile_ = nullptr;
     int selected_ = 0;
     bool deleteMode_ = false;
-    // Scene time, and when the touch being followed began.
+    // Time with a finger down, and when the touch being followed began.
     double clock_ = 0;
     double touchBegan_ = 0;
 };

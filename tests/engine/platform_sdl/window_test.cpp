@@ -2,6 +2,7 @@
 // and a loop that sleeps while nothing happens.
 
 #include <atomic>
+#include <limits>
 #include <thread>
 
 #include "engine/action/TransformActions.h"
@@ -31,12 +32,19 @@ class SdlWindowTest : public WindowFixture {
 
     // The pixel the window shows at (x, y), as 0xAARRGGBB.
     Uint32 shownPixel(int x, int y) {
-        SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(window_->windowId()));
+        SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(window_->windowId()));
+        if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) {
+            ADD_FAILURE() << "no pixel (" << x << ", " << y << ") in the window";
+            return 0;
+        }
         Uint32 pixel = 0;
-        SDL_Rect one{x, y, 1, 1};
-        EXPECT_EQ(SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0)
+        const auto* at = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch +
+                         x * surface->format->BytesPerPixel;
+        EXPECT_EQ(SDL_ConvertPixels(1, 1, surface->format->format, at, surface->pitch,
+                                    SDL_PIXELFORMAT_ARGB8888, &pixel, 4),
+                  0)
             << SDL_GetError();
-        return pixel;
+        return pixel | 0xFF000000u;  // a surface without alpha shows every pixel opaque
     }
 };
 
@@ -139,6 +147,94 @@ TEST_F(SdlWindowTest, ShowsTheComposedFrameWithItsColoursInPlace) {
     EXPECT_GE(window_->framesPresented(), 1u);
     EXPECT_EQ(shownPixel(180, 600), 0xFFC86432u);  // bottom: the layer
     EXPECT_EQ(shownPixel(180, 40), 0xFF000000u);   // top: the clear colour
+}
+
+TEST_F(SdlWindowTest, ShowsEveryPixelOfTheFrameAtEachContentScaleAndSize) {
+    struct Case {
+        float contentScale;
+        int width, height;  // window pixels
+    };
+    const Case cases[] = {{1, 360, 640}, {1.5f, 360, 640}, {2.25f, 301, 533}, {1.5f, 540, 960}};
+    scene_->addChild(LayerColor::create({200, 100, 50, 255}, 333, 777));
+    auto corner = LayerColor::create({10, 220, 90, 255}, 111, 95);
+    corner->setPosition(601, 1177);
+    scene_->addChild(corner);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.contentScale << " at " << c.width << "x" << c.height);
+        Director::getInstance().setContentScaleFactor(c.contentScale);
+        SDL_SetWindowSize(SDL_GetWindowFromID(window_->windowId()), c.width, c.height);
+        settle();
+        const Renderer& frame = window_->renderer();
+        ASSERT_EQ(frame.width(), c.width);
+        ASSERT_EQ(frame.height(), c.height);
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                wrong += shownPixel(x, y) != (frame.pixelAt(x, y) | 0xFF000000u);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(SdlWindowTest, FullScreenAndBackShowTheWholeFrameAtEachSize) {
+    scene_->addChild(LayerColor::create({200, 100, 50, 255}, 333, 777));
+    for (const bool fullscreen : {true, false}) {
+        SCOPED_TRACE(fullscreen ? "full screen" : "back in the window");
+        pushKey(SDL_KEYDOWN, SDLK_F11);
+        pushKey(SDL_KEYUP, SDLK_F11);
+        settle();
+        ASSERT_EQ(window_->isFullscreen(), fullscreen);
+        const Renderer& frame = window_->renderer();
+        const SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(window_->windowId()));
+        ASSERT_TRUE(surface);
+        ASSERT_EQ(frame.width(), surface->w);
+        ASSERT_EQ(frame.height(), surface->h);
+        int wrong = 0;
+        for (int y = 0; y < frame.height(); y += 7)
+            for (int x = 0; x < frame.width(); x += 7)
+                wrong += shownPixel(x, y) != (frame.pixelAt(x, y) | 0xFF000000u);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(SdlWindowTest, PresentsOnlyTheChangedRectanglesCutToTheFrame) {
+    constexpr Uint32 kShown = 0xFF000000u, kNew = 0xFF1020F0u;
+    struct Case {
+        const char* what;
+        std::vector<PresentRect> changed;
+        std::vector<SDL_Rect> expectNew;  // all the rest still shows the frame before
+    };
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const Case cases[] = {
+        {"one inside", {{10, 20, 30, 40}}, {{10, 20, 30, 40}}},
+        {"two", {{0, 0, 5, 5}, {300, 600, 60, 40}}, {{0, 0, 5, 5}, {300, 600, 60, 40}}},
+        {"over the edges", {{-10, 630, 25, 50}}, {{0, 630, 15, 10}}},
+        {"outside and empty ones", {{400, 10, 5, 5}, {5, 5, 0, 9}, {5, 5, 9, -3}}, {}},
+        {"as large as can be", {{kMax - 1, kMax - 1, kMax, kMax}, {-kMax, 7, kMax, 2}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Renderer& frame = window_->renderer();
+        // The window shows a black frame; the buffer then turns blue without being presented.
+        frame.setClearColor({0, 0, 0, 255});
+        frame.beginFrame();
+        frame.endFrame();
+        ASSERT_TRUE(window_->presentFrame({}));
+        frame.setClearColor({0x10, 0x20, 0xF0, 255});
+        frame.beginFrame();
+        frame.endFrame();
+        EXPECT_TRUE(window_->presentFrame(c.changed));
+        auto inNew = [&](int x, int y) {
+            for (const SDL_Rect& r : c.expectNew)
+                if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
+            return false;
+        };
+        int wrong = 0;
+        for (int y = 0; y < 640; ++y)
+            for (int x = 0; x < 360; ++x)
+                wrong += shownPixel(x, y) != (inNew(x, y) ? kNew : kShown);
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(SdlWindowTest, AnIdleLoopComposesNothingAndSleeps) {

@@ -29,14 +29,26 @@ class BackgroundTest : public IngameTest {
     }
 };
 
+TEST_F(BackgroundTest, IsBuiltWhenFirstOpenedAndKeptForTheNextTime) {
+    start();
+    EXPECT_EQ(game->getBackgroundChooser(), nullptr);
+    openChooser();
+    const BackgroundChooser* first = game->getBackgroundChooser();
+    tapNode(first->getCancelButton());
+    settle(0.5);
+    EXPECT_FALSE(first->isShown());
+    openChooser();
+    EXPECT_EQ(game->getBackgroundChooser(), first);
+}
+
 TEST_F(BackgroundTest, CarouselStartsOnTheFirstBackgroundInItsFiveSlots) {
     Lobby::sharedLobby()->setCurrentBg(3);
     start();
+    openChooser();
     const auto& items = game->getBackgroundChooser()->getItems();
     const int count = Lobby::sharedLobby()->getBgCount();
     ASSERT_EQ(int(items.size()), count);
     ASSERT_GE(count, 5);
-    openChooser();
     EXPECT_EQ(middleValue(), 1);
     EXPECT_EQ(game->getBackgroundChooser()->getSelectLabel()->getString(), "Select");
     struct Slot {

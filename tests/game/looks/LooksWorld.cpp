@@ -183,7 +183,7 @@ const std::vector<LooksWorld::Shot>& LooksWorld::shots() {
         {"game_backgrounds",
          [](LooksWorld& w) {
              if (!w.showGame()) return false;
-             w.game()->getBackgroundChooser()->show();
+             w.game()->showBackgroundChooser();
              stepUntil(
                  w.runtime(), [] { return false; }, std::chrono::milliseconds(300));
              w.runtime().advance(0.5);

@@ -222,6 +222,8 @@ TEST_F(CompletionTest, StarsByGridSideAndRotation) {
         SCOPED_TRACE(testing::Message() << c.pieces << " " << c.rotation);
         start({.pieces = c.pieces, .rotation = c.rotation});
         EXPECT_EQ(game->getStar(), c.stars);
+        game->populateCongrats();  // the card solving would build
+        ASSERT_TRUE(game->getCompletionCard());
         EXPECT_EQ(game->getCompletionCard()->getStarCount(), c.stars);
     }
 }
