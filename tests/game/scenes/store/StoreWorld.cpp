@@ -50,7 +50,7 @@ std::string madeUpCatalogue(int count, int carousel, int newEvery) {
 }
 
 StoreTest::StoreTest(const StoreScreen& screen)
-    : runtime(screen.frame, engine::Size{640, 1136}), world(1'700'000'000, optionsFor(screen)) {
+    : world(1'700'000'000, optionsFor(screen)), runtime(screen.frame, engine::Size{640, 1136}) {
     runtime.director().setContentScaleFactor(screen.contentScale);
     engine::SpriteFrameCache::shared().removeSpriteFrames();
     engine::TextureCache::shared().removeAllTextures();

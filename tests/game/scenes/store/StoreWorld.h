@@ -52,8 +52,9 @@ class StoreTest : public ::testing::Test {
     void dragBy(engine::Vec2 from, float dy, int id = 0);
     std::vector<std::string> takeSounds();
 
-    engine::HeadlessRuntime runtime;
+    // The world outlives the runtime: no scene may be left running on a catalogue that is gone.
     CatalogueWorld world;
+    engine::HeadlessRuntime runtime;
     class Lobby* lobby = nullptr;
     // The scene the store is pushed over.
     engine::RefPtr<engine::Scene> beneath;
