@@ -28,6 +28,7 @@
 #include "host/desktop/InputRecorder.h"
 #include "host/desktop/InputScript.h"
 #include "host/desktop/QuitHooks.h"
+#include "host/desktop/ReadyWatch.h"
 #include "host/desktop/StartChecks.h"
 
 namespace {
@@ -45,6 +46,16 @@ constexpr int kDefaultPieces = 8;
 
 void fail(const std::string& message) {
     std::fprintf(stderr, "mivo-jigsaw: %s\n", message.c_str());
+}
+
+// --quit-when-ready: true once the first usable screen is up, which the run then names.
+bool readyToLeave(bool asked) {
+    if (!asked) return false;
+    const std::string screen = readyScreenName();
+    if (screen.empty()) return false;
+    std::printf("mivo-jigsaw: ready at the %s\n", screen.c_str());
+    std::fflush(stdout);
+    return true;
 }
 
 // The writable path: --data-dir (made absolute and created), else the engine's default.
@@ -91,7 +102,8 @@ void installPlatformServices(bool windowed) {
 // interval so that downloads and other asynchronous work complete as they would on screen. A
 // scripted run steps each frame by the script's step or else the interval, so that it repeats
 // exactly.
-void runHeadlessLoop(engine::Director& director, std::optional<long> frames, InputPlayer* player) {
+void runHeadlessLoop(engine::Director& director, std::optional<long> frames, InputPlayer* player,
+                     bool quitWhenReady) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     for (long n = 0; !director.isQuitRequested() && (!frames || n < *frames); ++n) {
@@ -104,6 +116,7 @@ void runHeadlessLoop(engine::Director& director, std::optional<long> frames, Inp
         if (n == 0 || player) dt = director.getAnimationInterval();
         last = now;
         director.tick(player && player->step() ? *player->step() : static_cast<float>(dt));
+        if (readyToLeave(quitWhenReady)) break;
         std::this_thread::sleep_until(now + std::chrono::duration_cast<clock::duration>(interval));
     }
 }
@@ -131,7 +144,8 @@ void startIntoPuzzle(AppDelegate& app, const DesktopOptions& options) {
 
 // The window's loop, stepped here rather than by SdlWindow::run so that --frames and a replay can
 // end it. While a replay has input left the frames keep coming, so that its frames arrive.
-void runWindowLoop(engine::SdlWindow& window, std::optional<long> frames, InputPlayer* player) {
+void runWindowLoop(engine::SdlWindow& window, std::optional<long> frames, InputPlayer* player,
+                   bool quitWhenReady) {
     auto& director = engine::Director::getInstance();
     const double interval = director.getAnimationInterval();
     for (long n = 0; !frames || n < *frames; ++n) {
@@ -140,7 +154,9 @@ void runWindowLoop(engine::SdlWindow& window, std::optional<long> frames, InputP
             if (!player->play(long(director.framesStepped()), window.view())) break;
             director.markFrameDirty();
         }
-        if (!window.runOnce(frames || replaying ? interval : kIdleWaitSeconds)) break;
+        if (!window.runOnce(frames || replaying || quitWhenReady ? interval : kIdleWaitSeconds))
+            break;
+        if (readyToLeave(quitWhenReady)) break;
     }
 }
 
@@ -301,9 +317,9 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
         return 1;
     }
     if (window) {
-        runWindowLoop(*window, options.frames, player.get());
+        runWindowLoop(*window, options.frames, player.get(), options.quitWhenReady);
     } else {
-        runHeadlessLoop(director, options.frames, player.get());
+        runHeadlessLoop(director, options.frames, player.get(), options.quitWhenReady);
     }
 
     bool good = true;
