@@ -61,7 +61,10 @@ TEST_F(QuitWhenReady, EndsTheRunAtTheFirstScreenThatTakesTouches) {
         const ProgramRun ran = runProgram(MIVO_DESKTOP_EXECUTABLE, args, dir_, c.env);
         EXPECT_EQ(ran.status, 0) << ran.err;
         EXPECT_NE(ran.out.find(c.says), std::string::npos) << ran.out << ran.err;
-        if (std::string(c.name) == "cold") EXPECT_TRUE(fs::exists(data + "/store.json"));
+        // The catalogue the lobby showed was fetched and kept for the next launch.
+        if (std::string(c.name) == "cold") {
+            EXPECT_TRUE(fs::exists(data + "/store.json"));
+        }
         const auto image = engine::Image::fromFile(shot);
         ASSERT_TRUE(image);
         std::set<std::uint32_t> colours(image->pixels().begin(), image->pixels().end());
