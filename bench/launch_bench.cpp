@@ -3,6 +3,8 @@
 // exit, its CPU (user + system, every thread) and its peak resident memory come from wait4.
 // Cold: a fresh data directory, so the catalogue is fetched and parsed from the content server.
 // Warm: the directory of an earlier run, so the catalogue and settings are already on disk.
+// Window: a warm launch in a real window, when there is a display (bench/compare gives the run
+// one of its own); the window, its renderer and the first presents are then part of the launch.
 
 #include <benchmark/benchmark.h>
 
@@ -29,17 +31,17 @@ struct ChildRun {
 };
 
 // Runs the game once with its output thrown away; ok when it ended by itself with status 0.
-ChildRun launchOnce(const fs::path& dataDir) {
+ChildRun launchOnce(const fs::path& dataDir, bool windowed = false) {
     const std::string contentUrl = "file://" + std::string(MIVO_RESOURCES_DIR) + "/content/";
-    const std::vector<std::string> args = {MIVO_DESKTOP_EXECUTABLE,
-                                           "--headless",
-                                           "--quit-when-ready",
-                                           "--frames",
-                                           "600",  // a bound: a launch that never gets ready
-                                           "--data-dir",
-                                           dataDir.string(),
-                                           "--content-url",
-                                           contentUrl};
+    std::vector<std::string> args = {MIVO_DESKTOP_EXECUTABLE,
+                                     "--quit-when-ready",
+                                     "--frames",
+                                     "600",  // a bound: a launch that never gets ready
+                                     "--data-dir",
+                                     dataDir.string(),
+                                     "--content-url",
+                                     contentUrl};
+    if (!windowed) args.push_back("--headless");
     std::vector<char*> argv;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -74,11 +76,20 @@ fs::path scratchDir(const std::string& name) {
     return dir;
 }
 
-// Wall time is the benchmark's time; CPU and memory are averaged counters.
-void measure(benchmark::State& state, bool warm) {
-    const fs::path base = scratchDir(warm ? "warm" : "cold");
+enum class Launch { Cold, Warm, Window };
+
+// Wall time is the benchmark's time; CPU is averaged, memory the largest of the runs.
+void measure(benchmark::State& state, Launch launch) {
+    const bool warm = launch != Launch::Cold;
+    const bool windowed = launch == Launch::Window;
+    if (windowed && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("SDL_VIDEODRIVER")) {
+        state.SkipWithError("no display for the window (bench/compare gives it one)");
+        return;
+    }
+    const fs::path base = scratchDir(windowed ? "window" : warm ? "warm" : "cold");
     const fs::path warmDir = base / "data";
-    if (warm && !launchOnce(warmDir).ok) {
+    if (warm && !launchOnce(warmDir, windowed).ok) {
         state.SkipWithError("the priming launch failed");
         return;
     }
@@ -86,7 +97,7 @@ void measure(benchmark::State& state, bool warm) {
     int runs = 0;
     for (auto _ : state) {
         const fs::path dir = warm ? warmDir : base / ("fresh" + std::to_string(runs));
-        const ChildRun run = launchOnce(dir);
+        const ChildRun run = launchOnce(dir, windowed);
         if (!run.ok) {
             state.SkipWithError("the launch did not reach a ready screen");
             break;
@@ -105,13 +116,20 @@ void measure(benchmark::State& state, bool warm) {
 }
 
 void BM_LaunchToLobbyCold(benchmark::State& state) {
-    measure(state, false);
+    measure(state, Launch::Cold);
 }
 void BM_LaunchToLobbyWarm(benchmark::State& state) {
-    measure(state, true);
+    measure(state, Launch::Warm);
+}
+void BM_LaunchToLobbyInAWindow(benchmark::State& state) {
+    measure(state, Launch::Window);
 }
 
 BENCHMARK(BM_LaunchToLobbyCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LaunchToLobbyWarm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LaunchToLobbyInAWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
