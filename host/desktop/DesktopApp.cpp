@@ -53,7 +53,8 @@ bool readyToLeave(bool asked) {
     if (!asked) return false;
     const std::string screen = readyScreenName();
     if (screen.empty()) return false;
-    std::printf("mivo-jigsaw: ready at the %s\n", screen.c_str());
+    std::printf("mivo-jigsaw: ready at the %s after %ld frames\n", screen.c_str(),
+                long(engine::Director::getInstance().framesStepped()));
     std::fflush(stdout);
     return true;
 }
