@@ -44,6 +44,8 @@ TEST_F(QuitWhenReady, EndsTheRunAtTheFirstScreenThatTakesTouches) {
         {"cold", {"--headless", "--content-url", content}, {}, "ready at the lobby"},
         {"warm", {"--headless", "--content-url", content}, {}, "ready at the lobby"},
         {"window", {"--content-url", content}, dummyVideo, "ready at the lobby"},
+        // A frame that takes the 1.5 art: the readiness does not depend on the content scale.
+        {"scaled", {"--headless", "--size", "1080x1920"}, {}, "ready at the lobby"},
         {"puzzle",
          {"--headless", "--puzzle", "free_pack/1", "--pieces", "4"},
          {},
@@ -52,11 +54,15 @@ TEST_F(QuitWhenReady, EndsTheRunAtTheFirstScreenThatTakesTouches) {
     const std::string data = dir_ + "data";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // A build may generate one density only.
+        if (std::string(c.name) == "scaled" &&
+            !fs::is_directory(std::string(MIVO_RESOURCES_DIR) + "/w960"))
+            continue;
         const std::string shot = dir_ + c.name + ".png";
         // The frame bound only keeps a broken run from hanging the test.
         std::vector<std::string> args = {
             "--quit-when-ready", "--frames", "3000",   "--data-dir", data,
-            "--screenshot",      shot,       "--size", "360x640"};
+            "--screenshot",      shot,       "--size", "360x640"};  // a later --size wins
         args.insert(args.end(), c.args.begin(), c.args.end());
         const ProgramRun ran = runProgram(MIVO_DESKTOP_EXECUTABLE, args, dir_, c.env);
         EXPECT_EQ(ran.status, 0) << ran.err;
