@@ -124,7 +124,11 @@ void premultiplyRgbaInPlace(std::uint32_t* pixels, std::size_t count) {
     auto* bytes = reinterpret_cast<std::uint8_t*>(pixels);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* p = bytes + i * 4;
-        pixels[i] = packPremultiplied(p[0], p[1], p[2], p[3]);
+        // Most pixels of photos and art are opaque: those only change their byte order.
+        if (p[3] == 255)
+            pixels[i] = 0xFF000000u | (unsigned{p[0]} << 16) | (unsigned{p[1]} << 8) | p[2];
+        else
+            pixels[i] = packPremultiplied(p[0], p[1], p[2], p[3]);
     }
 }
 

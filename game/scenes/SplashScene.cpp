@@ -9,6 +9,7 @@
 
 #include "engine/action/CompositeActions.h"
 #include "engine/action/TransformActions.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -201,10 +202,14 @@ void SplashScene::startLoading(int thumbnails) {
 void SplashScene::loadTextures() {
     auto& cache = engine::TextureCache::shared();
     const engine::WeakRef<SplashScene> self(this);
-    for (const std::string& file : preloadedTextures())
-        cache.addImageAsync(file, [self](engine::Texture2D* texture) {
+    for (const std::string& file : preloadedTextures()) {
+        // Under the resolved path, the key the scenes' own loads look up later: a bare name
+        // would be decoded relative to the working directory and fail.
+        const std::string path = engine::FileUtils::shared().fullPathForFilename(file);
+        cache.addImageAsync(path.empty() ? file : path, [self](engine::Texture2D* texture) {
             if (auto splash = self.lock()) splash->textureLoadedCallBack(texture);
         });
+    }
 }
 
 void SplashScene::textureLoadedCallBack(engine::Texture2D*) {

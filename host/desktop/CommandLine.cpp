@@ -128,6 +128,13 @@ const std::vector<OptionSpec>& optionTable() {
              o.frames = *n;
              return std::string();
          }},
+        {"--quit-when-ready", nullptr,
+         "leave through the quit path once the first screen takes touches (a menu with its "
+         "content in place, or a puzzle ready for play)",
+         [](DesktopOptions& o, const std::string&) {
+             o.quitWhenReady = true;
+             return std::string();
+         }},
         {"--screenshot", "FILE", "save the last frame as PNG",
          [](DesktopOptions& o, const std::string& v) {
              o.screenshot = v;

@@ -27,6 +27,8 @@ struct DesktopOptions {
     std::optional<std::string> contentUrl;
     // Frames to run before leaving through the quit path; unset runs until the game ends.
     std::optional<long> frames;
+    // Leave through the quit path as soon as the first screen takes touches.
+    bool quitWhenReady = false;
     std::optional<std::string> screenshot;
     std::optional<std::string> photo;
     // The answer a headless run gives to confirmation and login dialogs.

@@ -28,6 +28,7 @@
 #include "host/desktop/InputRecorder.h"
 #include "host/desktop/InputScript.h"
 #include "host/desktop/QuitHooks.h"
+#include "host/desktop/ReadyWatch.h"
 #include "host/desktop/StartChecks.h"
 #include "host/desktop/WindowDialogs.h"
 #include "host/desktop/WindowIcon.h"
@@ -47,6 +48,17 @@ constexpr int kDefaultPieces = 8;
 
 void fail(const std::string& message) {
     std::fprintf(stderr, "mivo-jigsaw: %s\n", message.c_str());
+}
+
+// --quit-when-ready: true once the first usable screen is up, which the run then names.
+bool readyToLeave(bool asked) {
+    if (!asked) return false;
+    const std::string screen = readyScreenName();
+    if (screen.empty()) return false;
+    std::printf("mivo-jigsaw: ready at the %s after %ld frames\n", screen.c_str(),
+                long(engine::Director::getInstance().framesStepped()));
+    std::fflush(stdout);
+    return true;
 }
 
 // The writable path: --data-dir (made absolute and created), else the engine's default.
@@ -92,7 +104,8 @@ void installPlatformServices(bool windowed) {
 // interval so that downloads and other asynchronous work complete as they would on screen. A
 // scripted run steps each frame by the script's step or else the interval, so that it repeats
 // exactly.
-void runHeadlessLoop(engine::Director& director, std::optional<long> frames, InputPlayer* player) {
+void runHeadlessLoop(engine::Director& director, std::optional<long> frames, InputPlayer* player,
+                     bool quitWhenReady) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     for (long n = 0; !director.isQuitRequested() && (!frames || n < *frames); ++n) {
@@ -105,6 +118,7 @@ void runHeadlessLoop(engine::Director& director, std::optional<long> frames, Inp
         if (n == 0 || player) dt = director.getAnimationInterval();
         last = now;
         director.tick(player && player->step() ? *player->step() : static_cast<float>(dt));
+        if (readyToLeave(quitWhenReady)) break;
         std::this_thread::sleep_until(now + std::chrono::duration_cast<clock::duration>(interval));
     }
 }
@@ -132,7 +146,8 @@ void startIntoPuzzle(AppDelegate& app, const DesktopOptions& options) {
 
 // The window's loop, stepped here rather than by SdlWindow::run so that --frames and a replay can
 // end it. While a replay has input left the frames keep coming, so that its frames arrive.
-void runWindowLoop(engine::SdlWindow& window, std::optional<long> frames, InputPlayer* player) {
+void runWindowLoop(engine::SdlWindow& window, std::optional<long> frames, InputPlayer* player,
+                   bool quitWhenReady) {
     auto& director = engine::Director::getInstance();
     const double interval = director.getAnimationInterval();
     for (long n = 0; !frames || n < *frames; ++n) {
@@ -142,7 +157,9 @@ void runWindowLoop(engine::SdlWindow& window, std::optional<long> frames, InputP
             if (!player->play(long(director.framesStepped()), window.view())) window.requestClose();
             director.markFrameDirty();
         }
-        if (!window.runOnce(frames || replaying ? interval : kIdleWaitSeconds)) break;
+        if (!window.runOnce(frames || replaying || quitWhenReady ? interval : kIdleWaitSeconds))
+            break;
+        if (readyToLeave(quitWhenReady)) break;
     }
 }
 
@@ -313,9 +330,9 @@ int runDesktop(const DesktopOptions& options, const std::string& argv0) {
     if (window) {
         // The art is found once the game has chosen its density.
         if (auto icon = gameWindowIcon()) window->setIcon(*icon);
-        runWindowLoop(*window, options.frames, player.get());
+        runWindowLoop(*window, options.frames, player.get(), options.quitWhenReady);
     } else {
-        runHeadlessLoop(director, options.frames, player.get());
+        runHeadlessLoop(director, options.frames, player.get(), options.quitWhenReady);
     }
 
     bool good = true;

@@ -284,6 +284,24 @@ TEST_F(SplashTest, ATextureThatFailsToLoadStillCountsAsItsStep) {
     EXPECT_TRUE(engine::SpriteFrameCache::shared().isSpriteFramesWithFileLoaded(kGameSheet));
 }
 
+TEST_F(SplashTest, ThePreloadsAreCachedUnderThePathsTheLaterScenesLoadThemBy) {
+    catalogueAlreadyStarted();
+    engine::RefPtr<SplashScene> splash = runSplash();
+    ASSERT_NE(splash, nullptr);
+    announce(0);
+    ASSERT_TRUE(stepUntil([&] { return lobbyShown(); }));
+    // A scene's own load (Sprite::create, a sheet's texture) asks the cache by the full path;
+    // a preload that missed it would be decoded again on the main thread, or not at all.
+    auto& files = engine::FileUtils::shared();
+    for (const char* name :
+         {"game-1.png", "game-2.png", "dialog_box.png", "preview_drop_shadow.png"}) {
+        SCOPED_TRACE(name);
+        const std::string path = files.fullPathForFilename(name);
+        ASSERT_FALSE(path.empty());
+        EXPECT_NE(engine::TextureCache::shared().getTextureForKey(path), nullptr);
+    }
+}
+
 TEST_F(SplashTest, TheWholeLoadingIsBoundedHoweverTheStepsTrickleIn) {
     catalogueAlreadyStarted();
     engine::RefPtr<SplashScene> splash = runSplash();
