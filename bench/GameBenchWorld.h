@@ -66,9 +66,9 @@ inline GameScene* openPuzzle(int side, const std::function<void()>& step) {
     return game;
 }
 
-// Every piece on the board near its place, the first row joined into one group; returns the
-// group's first piece.
-inline Piece* spreadOnBoard(GameScene* game) {
+// Every piece on the board near its place, the first `grouped` pieces (the first row when not
+// given) joined into one group; returns the group's first piece.
+inline Piece* spreadOnBoard(GameScene* game, int grouped = -1) {
     const int count = int(game->getAllPieces().size());
     for (int i = count - 1; i >= 0; --i) {
         engine::RefPtr<Piece> p = game->getAllPieces()[std::size_t(i)];
@@ -79,8 +79,8 @@ inline Piece* spreadOnBoard(GameScene* game) {
         p->setVisible(true);
         p->setPosition(p->getCorrectPosition() + engine::Vec2(float(i % 7) * 9, float(i % 5) * 9));
     }
-    const int side = game->getAllPieces().empty() ? 0 : int(std::lround(std::sqrt(count)));
-    for (int i = 1; i < side; ++i)
+    if (grouped < 0) grouped = int(std::lround(std::sqrt(count)));
+    for (int i = 1; i < std::min(grouped, count); ++i)
         game->getAllPieces()[0]->addConnectedPieceRecursively(game->getAllPieces()[std::size_t(i)]);
     return game->getAllPieces().empty() ? nullptr : game->getAllPieces()[0].get();
 }

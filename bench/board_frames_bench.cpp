@@ -124,19 +124,7 @@ World& world() {
 // Every piece out of the tray onto the board, a little off its place; the first row's first ten
 // pieces (fewer on a smaller puzzle) joined into the group that is dragged.
 Piece* spreadOverBoard(GameScene* game, int side) {
-    const auto& pieces = game->getAllPieces();
-    for (std::size_t i = pieces.size(); i-- > 0;) {
-        engine::RefPtr<Piece> p = pieces[i];
-        game->getTray()->remove(p.get());
-        game->getBoardFrame()->addChild(p, kLooseZ);
-        p->setScale(1);
-        p->setStorePiece(false);
-        p->setVisible(true);
-        p->setPosition(p->getCorrectPosition() + engine::Vec2(float(i % 7) * 9, float(i % 5) * 9));
-    }
-    for (int i = 1; i < std::min(side, 10); ++i)
-        pieces[0]->addConnectedPieceRecursively(pieces[std::size_t(i)]);
-    return pieces[0].get();
+    return spreadOnBoard(game, std::min(side, 10));
 }
 
 struct FrameFigures {
