@@ -1,6 +1,6 @@
 // Closing the window (a real one, on SDL's display-less driver) saves what quitting saves:
 // the puzzle's progress when the game scene shows, just after a drop while its pieces still
-// settle, and a clean store when it closes in the middle of the splash.
+// settle, and a clean store when it closes in the middle of the splash or in the lobby.
 
 #include <gtest/gtest.h>
 
@@ -104,15 +104,27 @@ TEST_F(WindowClose, DuringTheGameSceneJustAfterADropTheMoveIsSaved) {
     fs::remove_all(dirs.dir);
 }
 
-TEST_F(WindowClose, DuringTheSplashTheRunEndsCleanlyAndTheStoreOpensAgain) {
-    GameTestEnvironment env;
-    engine::SettingsStore& store = engine::SettingsStore::shared();
-    const ExecutableDirs dirs = returningPlayerDirs("close-splash", env.writablePath());
-    ASSERT_EQ(runWindowed(dirs, "5 quit\n", {}), 0) << stderr_;
-    ASSERT_TRUE(store.reopen(dirs.data));
-    EXPECT_TRUE(store.isWritable()) << store.lastError();
-    store.reopen(env.writablePath());
-    fs::remove_all(dirs.dir);
+TEST_F(WindowClose, DuringTheSplashOrTheLobbyTheRunEndsCleanlyAndTheStoreOpensAgain) {
+    struct Case {
+        const char* scene;
+        int frame;
+    };
+    // The splash is up for its first frames; by frame 90 the lobby has long taken over.
+    for (const Case& c : {Case{"splash", 5}, Case{"lobby", 90}}) {
+        SCOPED_TRACE(c.scene);
+        GameTestEnvironment env;
+        engine::SettingsStore& store = engine::SettingsStore::shared();
+        const ExecutableDirs dirs =
+            returningPlayerDirs(std::string("close-") + c.scene, env.writablePath());
+        const std::string shot = dirs.dir + "last.png";
+        ASSERT_EQ(runWindowed(dirs, std::to_string(c.frame) + " quit\n", {"--screenshot", shot}), 0)
+            << stderr_;
+        EXPECT_TRUE(fs::exists(shot)) << stderr_;
+        ASSERT_TRUE(store.reopen(dirs.data));
+        EXPECT_TRUE(store.isWritable()) << store.lastError();
+        store.reopen(env.writablePath());
+        fs::remove_all(dirs.dir);
+    }
 }
 
 }  // namespace
