@@ -65,7 +65,7 @@ bool CYOPuzzleSelectScene::build() {
         grid_.touchEnded(touch);
         if (tap && !scrolled) onTap(touch);
     };
-    touches.cancelled = [this](engine::Touch&) { grid_.touchCancelled(); };
+    touches.cancelled = [this] { grid_.touchCancelled(); };
     if (!attachContentTouch(this, std::move(touches))) return false;
 
     sortPuzzleIcons();

@@ -86,7 +86,7 @@ bool PuzzleCategoryScene::attachGridTouch() {
         if (std::optional<std::size_t> index = grid_.touchEnded(touch))
             onTouchCategoryIcon(touch, *index);
     };
-    handlers.cancelled = [this](engine::Touch&) { grid_.touchCancelled(); };
+    handlers.cancelled = [this] { grid_.touchCancelled(); };
     return attachContentTouch(this, std::move(handlers));
 }
 
