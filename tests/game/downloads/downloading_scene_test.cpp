@@ -56,7 +56,12 @@ class DownloadScene : public ::testing::Test {
         previousRoutes = installRoutes(std::move(table));
     }
 
-    void TearDown() override { installRoutes(std::move(previousRoutes)); }
+    void TearDown() override {
+        // The scenes go while the Lobby they read still lives (the world goes first).
+        departures.clear();
+        runtime.director().reset();
+        installRoutes(std::move(previousRoutes));
+    }
 
     // Runs the scene for the category and lets it start its downloads.
     DownloadingScene* open(const std::string& id, bool backToCategories = false) {
@@ -196,6 +201,8 @@ struct FailureCase {
     bool slidesToLeft;
     // Given up while the host's job still runs: the job is cancelled.
     bool cancelsTheJob;
+    // The catalogue does not list the category: the message says it is no longer offered.
+    bool withdrawn = false;
 };
 
 class DownloadSceneFailure : public DownloadScene,
@@ -215,9 +222,13 @@ TEST_P(DownloadSceneFailure, LeavesForTheCategoriesWithTheMessage) {
     EXPECT_EQ(departures[0].kind, "categories");
     EXPECT_EQ(MivoGame::sharedGame()->getSceneTransitionToLeft(), c.slidesToLeft);
     ASSERT_EQ(engine::recordedMessageBoxes().size(), 1u);
+    const MivoGame* game = MivoGame::sharedGame();
     EXPECT_EQ(engine::recordedMessageBoxes()[0].message,
-              "Network connection unavailable, please connect to the internet and try again");
-    EXPECT_EQ(engine::recordedMessageBoxes()[0].title, "No Internet!");
+              c.withdrawn
+                  ? game->getLocalizedString("category_withdrawn_msg")
+                  : "Network connection unavailable, please connect to the internet and try again");
+    EXPECT_EQ(engine::recordedMessageBoxes()[0].title,
+              c.withdrawn ? game->getLocalizedString("category_withdrawn") : "No Internet!");
     EXPECT_FALSE(lobby->isPuzzleImagesDownloaded(c.id)) << "the next attempt downloads again";
     const auto cancels = world.host().callsTo("cancelDownload");
     ASSERT_EQ(cancels.size(), c.cancelsTheJob ? 1u : 0u);
@@ -265,7 +276,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"RepeatsItself", "mosaics", false, repeatsItself, false, true},
                       FailureCase{"FinishesWithoutPictures", "mosaics", false,
                                   finishesWithoutPictures, false, false},
-                      FailureCase{"NotInTheCatalogue", "no_such_category", true, {}, true, false},
+                      FailureCase{"NotInTheCatalogue",
+                                  "no_such_category",
+                                  true,
+                                  {},
+                                  true,
+                                  false,
+                                  /*withdrawn=*/true},
                       FailureCase{"AReservedId", "create_your_own", false, {}, false, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
