@@ -165,6 +165,21 @@ TEST_F(DownloadScene, ThumbnailsAloneFromTheServerOpenTheList) {
     EXPECT_TRUE(arrived(departures[0]));
 }
 
+TEST_F(DownloadScene, APuzzleThumbnailTricklingForeverEndsTheBatchAtItsDeadline) {
+    world.misbehave("/categories/ocean_life/003.webp", CatalogueWorld::Misbehaviour::Trickle);
+    Lobby::setThumbnailRequestDeadlineForTesting(400ms);
+    putPackPictures(world, "ocean_life");
+    ASSERT_TRUE(lobby->setPuzzleImagesDownloaded("ocean_life"));
+    ASSERT_TRUE(open("ocean_life"));
+    // Long before the scene's own silence limit, the batch is over and the list opens.
+    ASSERT_TRUE(runUntil([&] { return !departures.empty(); }));
+    EXPECT_EQ(departures[0].kind, "select");
+    EXPECT_TRUE(engine::recordedMessageBoxes().empty());
+    // The lost one is fetched again by the next batch: this one no longer blocks it.
+    EXPECT_FALSE(lobby->isPuzzleThumbnailsDownloaded("ocean_life"));
+    EXPECT_FALSE(lobby->isPuzzleThumbnailsDownloading("ocean_life"));
+}
+
 TEST_F(DownloadScene, ThePackAloneDrivesTheBarAndHostileNumbersStayPercentages) {
     markThumbnailsPresent("city_lights");
     DownloadingScene* scene = open("city_lights");
