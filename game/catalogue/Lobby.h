@@ -113,9 +113,10 @@ class Lobby {
     // others are decoded and stored off the main thread.
     static constexpr int kMaxThumbnailSide = 2048;
     static constexpr char kPlaceholderThumbnail[] = "puzzles/not_exist.webp";
-    // Each thumbnail request as a whole, however steadily the server trickles: the catalogue is
-    // available only once every category thumbnail has answered, and this comes before the
-    // splash's own bound on the loading, so a slow server still leaves the lobby its carousel.
+    // Each thumbnail request as a whole (from the start of its transfer), however steadily the
+    // server trickles: the catalogue is available only once every category thumbnail has
+    // answered. Shorter than the splash's own bound on the loading, so that one thumbnail that
+    // never finishes still leaves the first lobby its carousel, with a place-holder.
     static constexpr std::chrono::seconds kThumbnailRequestDeadline{15};
     // Where the thumbnail of a category (index 0) or of its puzzle `index` is: shipped, in the
     // writable path, or the placeholder when no file is there (which also resets the versions so
