@@ -114,6 +114,10 @@ std::string Lobby::getCategoryInfo(const std::string& id, const std::string& key
     return {};
 }
 
+bool Lobby::isCategoryWithdrawn(const std::string& id) const {
+    return catalogueKnown_ && isCatalogueCategoryId(id) && !categoryInfoIndex_.contains(id);
+}
+
 bool Lobby::isNew(const std::string& id) const {
     return contains(newCategories_, id);
 }
@@ -245,15 +249,16 @@ bool Lobby::adoptCatalogue(CatalogueParseResult parsed) {
     skippedCategories_ = parsed.skipped;
     if (!parsed.parsed) return false;
     internetAvailable_ = true;
-    indexCategoryInfo(std::move(parsed.categories), false);
+    indexCategoryInfo(std::move(parsed), false);
     categoryCount_ = static_cast<int>(categoryInfo_.size());
     loadCategoryDictinary();
     return true;
 }
 
-void Lobby::indexCategoryInfo(std::vector<CatalogueCategory> categories, bool titlesOnly) {
-    categoryInfo_ = std::move(categories);
+void Lobby::indexCategoryInfo(CatalogueParseResult parsed, bool titlesOnly) {
+    categoryInfo_ = std::move(parsed.categories);
     categoryInfoTitlesOnly_ = titlesOnly;
+    catalogueKnown_ = parsed.parsed;
     categoryInfoIndex_.clear();
     categoryInfoIndex_.reserve(categoryInfo_.size());
     for (std::size_t i = 0; i < categoryInfo_.size(); ++i)
@@ -292,7 +297,7 @@ void Lobby::loadCategoryDictinary() {
 void Lobby::loadCategoryTitles() {
     const auto text = readStoreCache();
     if (!text) return;
-    indexCategoryInfo(parseCatalogueText(*text).categories, true);
+    indexCategoryInfo(parseCatalogueText(*text), true);
 }
 
 // ---- splash events

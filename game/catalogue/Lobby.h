@@ -74,6 +74,11 @@ class Lobby {
     // for a category or key the loaded catalogue lacks. Base addresses come back resolved
     // against the content address, ready to fetch.
     std::string getCategoryInfo(const std::string& id, const std::string& key) const;
+    // A catalogue is known (this run's fetch, the cached copy, or only the cached titles after a
+    // failed fetch) and it does not list this catalogue category: it was taken out of the store
+    // after the player fetched it, so there is nothing to download it from. False while no
+    // catalogue is known, when only the network can tell.
+    bool isCategoryWithdrawn(const std::string& id) const;
     bool isNew(const std::string& id) const;
     void setCategorySeen(const std::string& id);
     bool isCategorySeen(const std::string& id) const;
@@ -108,9 +113,14 @@ class Lobby {
     // others are decoded and stored off the main thread.
     static constexpr int kMaxThumbnailSide = 2048;
     static constexpr char kPlaceholderThumbnail[] = "puzzles/not_exist.webp";
+    // Each thumbnail request as a whole (from the start of its transfer), however steadily the
+    // server trickles: the catalogue is available only once every category thumbnail has
+    // answered. Shorter than the splash's own bound on the loading, so that one thumbnail that
+    // never finishes still leaves the first lobby its carousel, with a place-holder.
+    static constexpr std::chrono::seconds kThumbnailRequestDeadline{15};
     // Where the thumbnail of a category (index 0) or of its puzzle `index` is: shipped, in the
     // writable path, or the placeholder when no file is there (which also resets the versions so
-    // the next start-up fetches again).
+    // the next start-up fetches again, unless the catalogue no longer lists the category).
     std::string getThumbnailUrl(const std::string& id, int index);
     void downloadStoreCategoryThumbnails();
     void downloadStoreCategoryThumbnailWithUrl(const std::string& url, const std::string& tag);
@@ -176,6 +186,8 @@ class Lobby {
     static void resetForTesting();
     // Replaces kStoreRequestDeadline for the next catalogue requests (tests).
     static void setStoreRequestDeadlineForTesting(std::chrono::milliseconds deadline);
+    // Replaces kThumbnailRequestDeadline for the next thumbnail requests (tests).
+    static void setThumbnailRequestDeadlineForTesting(std::chrono::milliseconds deadline);
 
   private:
     Lobby();
@@ -194,7 +206,7 @@ class Lobby {
     void sendThumbnailRequest(const std::string& url, const std::string& tag,
                               ThumbnailHandler handler);
     // Makes the categories' texts the ones getCategoryInfo answers from.
-    void indexCategoryInfo(std::vector<CatalogueCategory> categories, bool titlesOnly);
+    void indexCategoryInfo(CatalogueParseResult parsed, bool titlesOnly);
 
     bool storeDataAvailable_ = false;
     bool internetAvailable_ = false;
@@ -218,6 +230,8 @@ class Lobby {
     std::vector<CatalogueCategory> categoryInfo_;
     std::unordered_map<std::string, std::size_t> categoryInfoIndex_;
     bool categoryInfoTitlesOnly_ = false;
+    // categoryInfo_ comes from a catalogue document that parsed.
+    bool catalogueKnown_ = false;
     std::vector<std::string> languageCodes_;  // every language but English
     std::string writablePath_;
     int categoryCount_ = 0;

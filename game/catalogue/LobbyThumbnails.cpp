@@ -45,6 +45,11 @@ constexpr int kMaxThumbnailIndex = 9999;
 
 constexpr char kStoreUpdateTimeKey[] = "store_update_scheduled_time";
 
+std::chrono::milliseconds& thumbnailRequestDeadline() {
+    static std::chrono::milliseconds deadline = Lobby::kThumbnailRequestDeadline;
+    return deadline;
+}
+
 std::string categoryVersionKey(const std::string& id) {
     return id + "_category_thumbnail_version";
 }
@@ -128,6 +133,10 @@ void storeThumbnail(const engine::HttpResponse& response, const std::string& pat
 }
 
 }  // namespace
+
+void Lobby::setThumbnailRequestDeadlineForTesting(std::chrono::milliseconds deadline) {
+    thumbnailRequestDeadline() = deadline;
+}
 
 // ---- versions and flags
 
@@ -221,7 +230,9 @@ std::string Lobby::getThumbnailUrl(const std::string& id, int index) {
         path = writablePath_ + id + "/" + threeDigits(index) + ".jpg";
     }
     if (engine::FileUtils::shared().isFileExist(path)) return path;
-    resetThumbnail(id);
+    // No fetch brings the thumbnail of a category the catalogue no longer lists; asking for an
+    // early one would only refetch the catalogue at every start-up.
+    if (!isCategoryWithdrawn(id)) resetThumbnail(id);
     return kPlaceholderThumbnail;
 }
 
@@ -234,6 +245,7 @@ void Lobby::sendThumbnailRequest(const std::string& url, const std::string& tag,
     request.tag = tag;
     request.connectTimeout = kThumbnailConnectTimeout;
     request.readTimeout = kThumbnailReadTimeout;
+    request.totalTimeout = thumbnailRequestDeadline();
     request.maxBodyBytes = kMaxThumbnailBytes;
     request.callback = [this, handler, alive = std::weak_ptr<int>(aliveToken_)](
                            engine::HttpClient& client, const engine::HttpResponse& response) {

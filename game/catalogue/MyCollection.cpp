@@ -55,7 +55,9 @@ std::string MyCollection::getCategoryId(int index) const {
     if (index >= 0 && index < static_cast<int>(builtInCategories_.size()))
         return builtInCategories_[index];
     if (index < 0) return {};
-    return settings_->getStringForKey(entryKey(index), std::string());
+    // A damaged entry reads like a missing one here too, so no screen lists it.
+    std::string id = settings_->getStringForKey(entryKey(index), std::string());
+    return isCatalogueCategoryId(id) ? id : std::string();
 }
 
 bool MyCollection::isCategoryBundled(const std::string& id) const {

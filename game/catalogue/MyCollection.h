@@ -23,7 +23,8 @@ class MyCollection {
 
     virtual int getTotalCategories() const { return totalCategories_; }
     std::vector<std::string> getAllCategories() const { return categories_; }
-    // The built-in id for index 0 and 1, otherwise the stored id (empty when absent).
+    // The built-in id for index 0 and 1, otherwise the stored id (empty when absent or not a
+    // usable catalogue id).
     std::string getCategoryId(int index) const;
     bool isCategoryBundled(const std::string& id) const;
     // A fetched catalogue category: in the collection and not built in.

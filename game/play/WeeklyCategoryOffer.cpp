@@ -13,8 +13,9 @@ void WeeklyCategoryOffer::prepare(const std::string& categoryId, int puzzleIndex
     if (!lobby->getInternetAvailable()) return;
     const std::string category = lobby->getPuzzleOfTheWeekId(puzzleIndex);
     const MyCollection* collection = MyCollection::sharedCollection();
+    // A category the catalogue no longer lists could not be fetched from the offer.
     if (category.empty() || collection->isCategoryBundled(category) ||
-        collection->isCategoryPurchased(category))
+        collection->isCategoryPurchased(category) || lobby->isCategoryWithdrawn(category))
         return;
     category_ = category;
 }

@@ -16,7 +16,8 @@ class WeeklyCategoryOffer {
     void setDialog(Dialog dialog) { dialog_ = std::move(dialog); }
 
     // Only this week's puzzle offers, only online (offline the dialog would wait on thumbnails
-    // that never come), and only a category the player has not collected yet.
+    // that never come), and only a category the player has not collected yet and the catalogue
+    // still lists.
     void prepare(const std::string& categoryId, int puzzleIndex);
     // Empty when there is nothing to offer.
     const std::string& getCategory() const { return category_; }

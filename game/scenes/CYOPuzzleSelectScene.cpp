@@ -69,7 +69,7 @@ bool CYOPuzzleSelectScene::build() {
         grid_.touchEnded(touch);
         if (tap && !scrolled) onTap(touch);
     };
-    touches.cancelled = [this](engine::Touch&) {
+    touches.cancelled = [this] {
         unscheduleUpdate();
         grid_.touchCancelled();
     };

@@ -19,6 +19,7 @@
 #include "game/bridge/HostCalls.h"
 #include "game/catalogue/CategoryId.h"
 #include "game/catalogue/Lobby.h"
+#include "game/ui/NoInternetMessage.h"
 #include "game/ui/ProgressBar.h"
 #include "game/ui/TopBar.h"
 
@@ -272,7 +273,10 @@ void DownloadingScene::downloadFailed() {
         callBackScene();
     else
         callPuzzleCategoryScene();
-    engine::showMessageBox(kNoInternetMessage, kNoInternetTitle);
+    // Without the catalogue's address the network is not what failed for a category the store
+    // no longer offers.
+    if (!showWithdrawnMessageIfUnlisted(categoryId_))
+        engine::showMessageBox(kNoInternetMessage, kNoInternetTitle);
 }
 
 // ---- leaving

@@ -5,7 +5,8 @@
 // missing adds 100 to the total; the bar shows the sum of both parts' percentages over the
 // total. When the bar reaches 100 the category's puzzle list replaces the scene; a failed pack,
 // a pack reported finished whose pictures are not on disk, or a download that goes silent for
-// kStallSeconds, goes back to category browsing with the "No Internet!" message; giving up on
+// kStallSeconds, goes back to category browsing with the "No Internet!" message (a category the
+// known catalogue no longer lists says so instead: no network could help it); giving up on
 // a pack still running cancels the host's job. Only reports of this scene's own category count,
 // and only a report that brings something new (a higher percentage or more bytes received)
 // breaks the silence. The scene takes no touches and ignores the back key.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "engine/action/CompositeActions.h"
@@ -72,7 +73,7 @@ bool LobbyScene::build() {
     touches.began = [this](engine::Touch& touch) { onTouchBegan(touch); };
     touches.moved = [this](engine::Touch& touch) { onTouchMoved(touch); };
     touches.ended = [this](engine::Touch& touch, bool) { onTouchEnded(touch); };
-    touches.cancelled = [this](engine::Touch& touch) { onTouchCancelled(touch); };
+    touches.cancelled = [this] { onTouchCancelled(); };
     if (!attachContentTouch(this, std::move(touches))) return false;
 
     if (hasCarouselProfile(game_->getDeviceType()))
@@ -185,8 +186,9 @@ void LobbyScene::becomeReady() {
 }
 
 void LobbyScene::onBecameVisible() {
-    // A touch that was under way when a pushed scene covered the lobby never ends here.
-    touchId_.reset();
+    // A touch that was under way when a pushed scene covered the lobby never ends here; its
+    // press must not stay on show until the next touch.
+    touchTaken_ = false;
     releasePressedItem();
     // A category seen in a pushed scene (the store) counts when the lobby comes back.
     if (newBadge_) newBadge_->setVisible(!lobby_->isNewCategoriesSeen());
@@ -211,10 +213,8 @@ bool LobbyScene::isTakingTouches() const {
 }
 
 void LobbyScene::onTouchBegan(const engine::Touch& touch) {
-    // A second finger changes nothing about the first one's tap.
-    if (touchId_) return;
     if (!isTakingTouches()) return;
-    touchId_ = touch.getId();
+    touchTaken_ = true;
     lastDeltaY_ = 0;
     touchOnStrip_ = featured_.touchBegan(touch);
     if (touchOnStrip_) return;
@@ -225,14 +225,14 @@ void LobbyScene::onTouchBegan(const engine::Touch& touch) {
 }
 
 void LobbyScene::onTouchMoved(const engine::Touch& touch) {
-    if (!touchId_ || *touchId_ != touch.getId()) return;
+    if (!touchTaken_) return;
     lastDeltaY_ = touch.getDelta().y;
     if (touchOnStrip_) featured_.touchMoved(touch);
 }
 
 void LobbyScene::onTouchEnded(const engine::Touch& touch) {
-    if (!touchId_ || *touchId_ != touch.getId()) return;
-    touchId_.reset();
+    if (!touchTaken_) return;
+    touchTaken_ = false;
     releasePressedItem();
     if (!isTakingTouches()) return;
     if (featured_.isBuilt() && featured_.isOnStrip(touch.getLocation())) {
@@ -243,9 +243,8 @@ void LobbyScene::onTouchEnded(const engine::Touch& touch) {
     if (std::abs(lastDeltaY_) <= TapTracker::kMaxTapMovement) onTouchMenuItem(touch.getLocation());
 }
 
-void LobbyScene::onTouchCancelled(const engine::Touch& touch) {
-    if (!touchId_ || *touchId_ != touch.getId()) return;
-    touchId_.reset();
+void LobbyScene::onTouchCancelled() {
+    touchTaken_ = false;
     releasePressedItem();
 }
 

@@ -10,7 +10,6 @@
 // kCarouselWaitSeconds: a thumbnail that never comes must not lock the player out of the menu.
 
 #include <array>
-#include <optional>
 #include <string>
 
 #include "engine/event/Touch.h"
@@ -107,7 +106,7 @@ class LobbyScene : public MenuScene {
     void onTouchBegan(const engine::Touch& touch);
     void onTouchMoved(const engine::Touch& touch);
     void onTouchEnded(const engine::Touch& touch);
-    void onTouchCancelled(const engine::Touch& touch);
+    void onTouchCancelled();
     void releasePressedItem();
     // The item whose bounding box holds the world point, or -1.
     int itemAt(engine::Vec2 world) const;
@@ -130,8 +129,9 @@ class LobbyScene : public MenuScene {
     int activePuzzles_ = 0;
     float menuHeight_ = 0;
 
-    // The touch followed (the first finger down), its press and its last vertical movement.
-    std::optional<int> touchId_;
+    // The content touch (one finger) was taken while the menu took touches; its press and its
+    // last vertical movement.
+    bool touchTaken_ = false;
     engine::Sprite* pressed_ = nullptr;
     float lastDeltaY_ = 0;
     bool touchOnStrip_ = false;

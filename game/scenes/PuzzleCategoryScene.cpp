@@ -16,6 +16,7 @@
 #include "game/catalogue/Lobby.h"
 #include "game/catalogue/MyCollection.h"
 #include "game/ui/ContentTouch.h"
+#include "game/ui/NoInternetMessage.h"
 
 using engine::RefPtr;
 
@@ -86,7 +87,7 @@ bool PuzzleCategoryScene::attachGridTouch() {
         if (std::optional<std::size_t> index = grid_.touchEnded(touch))
             onTouchCategoryIcon(touch, *index);
     };
-    handlers.cancelled = [this](engine::Touch&) { grid_.touchCancelled(); };
+    handlers.cancelled = [this] { grid_.touchCancelled(); };
     return attachContentTouch(this, std::move(handlers));
 }
 
@@ -117,7 +118,9 @@ void PuzzleCategoryScene::openCategory(const std::string& categoryId) {
     lobby_->setCategorySeen(categoryId_);
     if (MyCollection::sharedCollection()->isCategoryPurchased(categoryId_) &&
         !lobby_->isPuzzleImagesDownloaded(categoryId_)) {
-        downloadPuzzleData(categoryId_);
+        // A category the store no longer offers has nowhere to download from: the download
+        // scene could only fail, and its "no internet" would mislead. The player stays here.
+        if (!showWithdrawnMessageIfUnlisted(categoryId_)) downloadPuzzleData(categoryId_);
     } else if (categoryId_ == lobby_->getSocialPackId()) {
         showSocialPack();
     } else {

@@ -57,7 +57,7 @@ bool PuzzleSelectBase::initSelection(const std::string& categoryId, int originCo
     content.began = [this](engine::Touch& touch) { grid_.touchBegan(touch); };
     content.moved = [this](engine::Touch& touch) { grid_.touchMoved(touch); };
     content.ended = [this](engine::Touch& touch, bool) { onGridReleased(touch); };
-    content.cancelled = [this](engine::Touch&) { grid_.touchCancelled(); };
+    content.cancelled = [this] { grid_.touchCancelled(); };
     return attachContentTouch(this, std::move(content));
 }
 

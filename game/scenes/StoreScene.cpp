@@ -176,24 +176,23 @@ bool StoreScene::attachContentTouch() {
     handlers.began = [this](engine::Touch& touch) { onContentTouchBegan(touch); };
     handlers.moved = [this](engine::Touch& touch) { onContentTouchMoved(touch); };
     handlers.ended = [this](engine::Touch& touch, bool) { onContentTouchEnded(touch); };
-    handlers.cancelled = [this](engine::Touch& touch) { onContentTouchCancelled(touch); };
+    handlers.cancelled = [this] { onContentTouchCancelled(); };
     return ::attachContentTouch(this, std::move(handlers));
 }
 
-// One finger at a time works the content; the strip or the grid that its start went to keeps it
-// to its end, whatever tab is selected meanwhile.
+// One finger at a time works the content (the content touch follows only one); the strip or the
+// grid that its start went to keeps it to its end, whatever tab is selected meanwhile.
 void StoreScene::onContentTouchBegan(const engine::Touch& touch) {
-    if (gesture_) return;
     if (carousel_.touchBegan(touch)) {
-        gesture_ = Gesture{touch.getId(), Target::Strip, selected_};
+        gesture_ = Gesture{Target::Strip, selected_};
         return;
     }
-    gesture_ = Gesture{touch.getId(), Target::Grid, selected_};
+    gesture_ = Gesture{Target::Grid, selected_};
     page(selected_).grid.touchBegan(touch);
 }
 
 void StoreScene::onContentTouchMoved(const engine::Touch& touch) {
-    if (!gesture_ || gesture_->touchId != touch.getId()) return;
+    if (!gesture_) return;
     if (gesture_->target == Target::Strip)
         carousel_.touchMoved(touch);
     else
@@ -201,7 +200,7 @@ void StoreScene::onContentTouchMoved(const engine::Touch& touch) {
 }
 
 void StoreScene::onContentTouchEnded(const engine::Touch& touch) {
-    if (!gesture_ || gesture_->touchId != touch.getId()) return;
+    if (!gesture_) return;
     const Gesture gesture = *std::exchange(gesture_, std::nullopt);
     if (gesture.target == Target::Strip) {
         if (!isReady()) return;
@@ -214,8 +213,8 @@ void StoreScene::onContentTouchEnded(const engine::Touch& touch) {
     if (index && gesture.tab == selected_) onTouchTabCategoryIcon(touch, *index);
 }
 
-void StoreScene::onContentTouchCancelled(const engine::Touch& touch) {
-    if (!gesture_ || gesture_->touchId != touch.getId()) return;
+void StoreScene::onContentTouchCancelled() {
+    if (!gesture_) return;
     const Gesture gesture = *std::exchange(gesture_, std::nullopt);
     if (gesture.target == Target::Grid) page(gesture.tab).grid.touchCancelled();
 }

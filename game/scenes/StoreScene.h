@@ -77,7 +77,6 @@ class StoreScene : public MenuScene {
     // What a touch's start went to; its moves and its end go there too.
     enum class Target { Strip, Grid };
     struct Gesture {
-        int touchId;
         Target target;
         Tab tab;
     };
@@ -97,7 +96,7 @@ class StoreScene : public MenuScene {
     void onContentTouchBegan(const engine::Touch& touch);
     void onContentTouchMoved(const engine::Touch& touch);
     void onContentTouchEnded(const engine::Touch& touch);
-    void onContentTouchCancelled(const engine::Touch& touch);
+    void onContentTouchCancelled();
     void onTouchTabCategoryIcon(const engine::Touch& touch, std::size_t index);
 
     std::array<TabPage, 2> tabs_;

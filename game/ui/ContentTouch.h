@@ -2,8 +2,9 @@
 
 // The touch listener of a scene's own content (grid, carousel strip, menu items): one
 // all-at-once listener on the scene with scene-graph priority, so buttons and dialogs that
-// swallow a touch keep it from the content. Only the first touch of each event is read, and the
-// release says whether the touch was a tap or a drag.
+// swallow a touch keep it from the content. It follows one finger: the first one down, until it
+// ends or is cancelled; other fingers meanwhile reach no handler, whatever order an event lists
+// them in. The release says whether the touch was a tap or a drag.
 
 #include <functional>
 
@@ -15,7 +16,10 @@ struct ContentTouchHandlers {
     std::function<void(engine::Touch& touch)> moved;
     // `tap` is false after a drag (see TapTracker).
     std::function<void(engine::Touch& touch, bool tap)> ended;
-    std::function<void(engine::Touch& touch)> cancelled;
+    // The followed touch was cancelled, or it ended where this scene could not see it (a scene
+    // pushed over this one took its release): whatever it started is dropped. In the second case
+    // this runs just before the next touch's `began`.
+    std::function<void()> cancelled;
 };
 
 // False for a null scene or when the listener cannot be registered.

@@ -4,10 +4,24 @@
 #include "game/app/MivoGame.h"
 #include "game/catalogue/Lobby.h"
 
-bool showNoInternetMessageIfOffline(const std::string& messageKey) {
-    if (Lobby::sharedLobby()->getInternetAvailable()) return false;
+namespace {
+
+void showLocalizedMessage(const char* messageKey, const char* titleKey) {
     const MivoGame* game = MivoGame::sharedGame();
     engine::showMessageBox(game->getLocalizedString(messageKey),
-                           game->getLocalizedString("no_internet"));
+                           game->getLocalizedString(titleKey));
+}
+
+}  // namespace
+
+bool showNoInternetMessageIfOffline(const std::string& messageKey) {
+    if (Lobby::sharedLobby()->getInternetAvailable()) return false;
+    showLocalizedMessage(messageKey.c_str(), "no_internet");
+    return true;
+}
+
+bool showWithdrawnMessageIfUnlisted(const std::string& categoryId) {
+    if (!Lobby::sharedLobby()->isCategoryWithdrawn(categoryId)) return false;
+    showLocalizedMessage("category_withdrawn_msg", "category_withdrawn");
     return true;
 }

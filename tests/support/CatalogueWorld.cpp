@@ -51,6 +51,7 @@ CatalogueWorld::~CatalogueWorld() {
     engine::HttpClient::shared().setConnectTimeout(engine::HttpClient::kDefaultConnectTimeout);
     engine::HttpClient::shared().setReadTimeout(engine::HttpClient::kDefaultReadTimeout);
     Lobby::setStoreRequestDeadlineForTesting(Lobby::kStoreRequestDeadline);
+    Lobby::setThumbnailRequestDeadlineForTesting(Lobby::kThumbnailRequestDeadline);
     if (server_) {
         server_->stop();
         serverThread_.join();

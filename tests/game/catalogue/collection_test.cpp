@@ -63,7 +63,10 @@ TEST(MyCollection, DamagedStoredEntriesReadSafely) {
     MyCollection* collection = relaunchCollection();
     EXPECT_EQ(collection->getAllCategories(),
               (Ids{"free_pack", "social_pack", "mosaics", "free_pack", "free_pack", "free_pack"}));
-    EXPECT_EQ(collection->getCategoryId(4), "");
+    // Read one by one (as category browsing lists them), a damaged entry is a missing one too.
+    EXPECT_EQ(collection->getCategoryId(2), "mosaics");
+    for (const int index : {3, 4, 5})
+        EXPECT_EQ(collection->getCategoryId(index), "") << index;
     EXPECT_FALSE(collection->isCategoryPurchased("create_your_own"));
 
     for (const int total : {-3, 0, 1'000'000'000}) {

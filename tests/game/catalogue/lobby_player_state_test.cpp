@@ -9,6 +9,7 @@
 #include "engine/io/SettingsStore.h"
 #include "game/app/MivoGame.h"
 #include "game/catalogue/Lobby.h"
+#include "game/play/WeeklyCategoryOffer.h"
 #include "tests/support/CatalogueWorld.h"
 
 namespace {
@@ -181,3 +182,25 @@ TEST(WeeklyList, InvalidIdsKeepTheirPlace) {
 }
 
 }  // namespace
+
+TEST(WeeklyOffer, OffersTheLinkedCategoryOnlyWhileTheCatalogueListsIt) {
+    CatalogueWorld world;
+    world.startServer();
+    Lobby* lobby = world.launch();
+    ASSERT_TRUE(lobby->getInternetAvailable());
+    const std::string linked = lobby->getPuzzleOfTheWeekId(2);
+    ASSERT_FALSE(linked.empty());
+    WeeklyCategoryOffer offer;
+    offer.prepare(lobby->getPuzzleOfTheWeekId(), 2);
+    EXPECT_EQ(offer.getCategory(), linked);
+
+    // A later catalogue, fetched fine, no longer lists it: nothing could be fetched from the
+    // offer's preview.
+    world.replace(world.storePath(), {200, "[]"});
+    world.setNow(world.now() + 2 * Lobby::kStoreUpdateInterval);
+    lobby = world.launch();
+    ASSERT_TRUE(lobby->getInternetAvailable());
+    ASSERT_EQ(lobby->getPuzzleOfTheWeekId(2), linked);
+    offer.prepare(lobby->getPuzzleOfTheWeekId(), 2);
+    EXPECT_EQ(offer.getCategory(), "");
+}

@@ -56,7 +56,12 @@ class DownloadScene : public ::testing::Test {
         previousRoutes = installRoutes(std::move(table));
     }
 
-    void TearDown() override { installRoutes(std::move(previousRoutes)); }
+    void TearDown() override {
+        // The scenes go while the Lobby they read still lives (the world goes first).
+        departures.clear();
+        runtime.director().reset();
+        installRoutes(std::move(previousRoutes));
+    }
 
     // Runs the scene for the category and lets it start its downloads.
     DownloadingScene* open(const std::string& id, bool backToCategories = false) {
@@ -160,6 +165,21 @@ TEST_F(DownloadScene, ThumbnailsAloneFromTheServerOpenTheList) {
     EXPECT_TRUE(arrived(departures[0]));
 }
 
+TEST_F(DownloadScene, APuzzleThumbnailTricklingForeverEndsTheBatchAtItsDeadline) {
+    world.misbehave("/categories/ocean_life/003.webp", CatalogueWorld::Misbehaviour::Trickle);
+    Lobby::setThumbnailRequestDeadlineForTesting(400ms);
+    putPackPictures(world, "ocean_life");
+    ASSERT_TRUE(lobby->setPuzzleImagesDownloaded("ocean_life"));
+    ASSERT_TRUE(open("ocean_life"));
+    // Long before the scene's own silence limit, the batch is over and the list opens.
+    ASSERT_TRUE(runUntil([&] { return !departures.empty(); }));
+    EXPECT_EQ(departures[0].kind, "select");
+    EXPECT_TRUE(engine::recordedMessageBoxes().empty());
+    // The lost one is fetched again by the next batch: this one no longer blocks it.
+    EXPECT_FALSE(lobby->isPuzzleThumbnailsDownloaded("ocean_life"));
+    EXPECT_FALSE(lobby->isPuzzleThumbnailsDownloading("ocean_life"));
+}
+
 TEST_F(DownloadScene, ThePackAloneDrivesTheBarAndHostileNumbersStayPercentages) {
     markThumbnailsPresent("city_lights");
     DownloadingScene* scene = open("city_lights");
@@ -196,6 +216,8 @@ struct FailureCase {
     bool slidesToLeft;
     // Given up while the host's job still runs: the job is cancelled.
     bool cancelsTheJob;
+    // The catalogue does not list the category: the message says it is no longer offered.
+    bool withdrawn = false;
 };
 
 class DownloadSceneFailure : public DownloadScene,
@@ -215,9 +237,13 @@ TEST_P(DownloadSceneFailure, LeavesForTheCategoriesWithTheMessage) {
     EXPECT_EQ(departures[0].kind, "categories");
     EXPECT_EQ(MivoGame::sharedGame()->getSceneTransitionToLeft(), c.slidesToLeft);
     ASSERT_EQ(engine::recordedMessageBoxes().size(), 1u);
+    const MivoGame* game = MivoGame::sharedGame();
     EXPECT_EQ(engine::recordedMessageBoxes()[0].message,
-              "Network connection unavailable, please connect to the internet and try again");
-    EXPECT_EQ(engine::recordedMessageBoxes()[0].title, "No Internet!");
+              c.withdrawn
+                  ? game->getLocalizedString("category_withdrawn_msg")
+                  : "Network connection unavailable, please connect to the internet and try again");
+    EXPECT_EQ(engine::recordedMessageBoxes()[0].title,
+              c.withdrawn ? game->getLocalizedString("category_withdrawn") : "No Internet!");
     EXPECT_FALSE(lobby->isPuzzleImagesDownloaded(c.id)) << "the next attempt downloads again";
     const auto cancels = world.host().callsTo("cancelDownload");
     ASSERT_EQ(cancels.size(), c.cancelsTheJob ? 1u : 0u);
@@ -265,7 +291,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"RepeatsItself", "mosaics", false, repeatsItself, false, true},
                       FailureCase{"FinishesWithoutPictures", "mosaics", false,
                                   finishesWithoutPictures, false, false},
-                      FailureCase{"NotInTheCatalogue", "no_such_category", true, {}, true, false},
+                      FailureCase{"NotInTheCatalogue",
+                                  "no_such_category",
+                                  true,
+                                  {},
+                                  true,
+                                  false,
+                                  /*withdrawn=*/true},
                       FailureCase{"AReservedId", "create_your_own", false, {}, false, false}),
     [](const auto& p) { return std::string(p.param.name); });
 

@@ -97,7 +97,12 @@ class PreviewTest : public ::testing::Test {
         };
         previousRoutes = installRoutes(std::move(table));
     }
-    ~PreviewTest() override { installRoutes(std::move(previousRoutes)); }
+    ~PreviewTest() override {
+        // The scenes go while the Lobby they read still lives (the world goes first).
+        downloadScene = nullptr;
+        runtime.director().reset();
+        installRoutes(std::move(previousRoutes));
+    }
 
     void runHost() {
         RefPtr<engine::Scene> scene = PreviewHost::createScene(&host);

@@ -40,8 +40,18 @@ bool TestMenuScene::build(const TestSceneOptions& options) {
     const engine::Size size = getVisibleSize();
 
     ContentTouchHandlers content;
-    content.began = [this](engine::Touch&) { ++contentTouches; };
-    content.ended = [this](engine::Touch&, bool tap) { contentReleases.push_back(tap); };
+    content.began = [this](engine::Touch& touch) {
+        ++contentTouches;
+        contentLog.push_back("began " + std::to_string(touch.getId()));
+    };
+    content.moved = [this](engine::Touch& touch) {
+        contentLog.push_back("moved " + std::to_string(touch.getId()));
+    };
+    content.ended = [this](engine::Touch& touch, bool tap) {
+        contentReleases.push_back(tap);
+        contentLog.push_back("ended " + std::to_string(touch.getId()));
+    };
+    content.cancelled = [this] { contentLog.push_back("cancelled"); };
     if (!attachContentTouch(this, std::move(content))) return false;
 
     if (!dialog_.build(this, size, {}, [this] { return isReady(); })) return false;

@@ -55,6 +55,8 @@ class TestMenuScene : public MenuScene {
     int contentTouches = 0;
     // Whether each release on the content was a tap.
     std::vector<bool> contentReleases;
+    // Every content handler call: "began <id>", "moved <id>", "ended <id>", "cancelled".
+    std::vector<std::string> contentLog;
     int eventsSeen = 0;
 
   protected:

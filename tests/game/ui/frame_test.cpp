@@ -1,6 +1,10 @@
 // The scene frame: building, the top bar's moves, navigation and its flags, the listeners that
 // live while a scene is visible, and the textures and completions tied to a scene's life.
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/io/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -192,6 +196,97 @@ TEST_F(FrameTest, ContentReadsTapsAndDragsFromTheFirstTouch) {
     }
     EXPECT_EQ(scene->contentReleases, (std::vector<bool>{true, true, false, false}));
     EXPECT_EQ(scene->contentTouches, 4);
+}
+
+TEST_F(FrameTest, ContentFollowsTheFirstFingerOnly) {
+    const Vec2 a{kW / 2, kH / 2}, b{kW / 4, kH / 3};
+    using Log = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<void(engine::HeadlessRuntime&)> fingers;
+        Log log;
+        std::vector<bool> releases;
+    };
+    const Case cases[] = {
+        {"a second finger down, dragged and lifted while the first is down",
+         [&](engine::HeadlessRuntime& r) {
+             r.touchDown(0, a);
+             r.touchDown(1, b);
+             r.touchMove(1, b + Vec2{0, 80});
+             r.touchUp(1);
+             r.touchUp(0);
+         },
+         {"began 0", "ended 0"},
+         {true}},
+        {"the first finger lifted before the second: the second is not taken over",
+         [&](engine::HeadlessRuntime& r) {
+             r.touchDown(0, a);
+             r.touchDown(1, b);
+             r.touchUp(0);
+             r.touchMove(1, b + Vec2{0, 2});
+             r.touchUp(1);
+             r.touchDown(2, b);
+             r.touchUp(2);
+         },
+         {"began 0", "ended 0", "began 2", "ended 2"},
+         {true, true}},
+        {"one event moves both, the second finger listed first",
+         [&](engine::HeadlessRuntime& r) {
+             r.touchDown(0, a);
+             r.touchDown(1, b);
+             r.touchesMove({{1, b + Vec2{0, 90}}, {0, a + Vec2{0, 40}}});
+             r.touchesMove({{1, b + Vec2{0, 180}}, {0, a + Vec2{0, 41}}});
+             r.touchUp(0);
+         },
+         {"began 0", "moved 0", "moved 0", "ended 0"},
+         {true}},
+        {"the second finger cancelled",
+         [&](engine::HeadlessRuntime& r) {
+             r.touchDown(0, a);
+             r.touchDown(1, b);
+             r.touchCancel(1);
+             r.touchUp(0);
+         },
+         {"began 0", "ended 0"},
+         {true}},
+        {"the first finger cancelled, then a new one",
+         [&](engine::HeadlessRuntime& r) {
+             r.touchDown(0, a);
+             r.touchDown(1, b);
+             r.touchCancel(0);
+             r.touchUp(1);
+             r.touchDown(3, b);
+             r.touchUp(3);
+         },
+         {"began 0", "cancelled", "began 3", "ended 3"},
+         {true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestMenuScene* scene = run();
+        c.fingers(*runtime);
+        runtime->step();
+        EXPECT_EQ(scene->contentLog, c.log);
+        EXPECT_EQ(scene->contentReleases, c.releases);
+    }
+}
+
+TEST_F(FrameTest, ATouchThatEndsUnderAPushedSceneDoesNotHoldTheContent) {
+    TestMenuScene* scene = run();
+    runtime->touchDown(0, {kW / 2, kH / 2});
+    runtime->step();
+    RefPtr<Scene> over;
+    make({}, &over);
+    runtime->director().pushScene(over);
+    runtime->step();
+    runtime->touchUp(0);
+    runtime->step();
+    runtime->director().popScene();
+    runtime->step();
+    // Another finger than the lost one: the content takes it, after dropping the lost one.
+    runtime->tap({kW / 2, kH / 2}, 1);
+    EXPECT_EQ(scene->contentLog,
+              (std::vector<std::string>{"began 0", "cancelled", "began 1", "ended 1"}));
 }
 
 TEST_F(FrameTest, StartingAPuzzleReplacesAtOnceWithoutTouchingTheFlags) {

@@ -115,7 +115,11 @@ void CategorySceneTest::fetchCategory(const std::string& id, bool withPictures) 
     MyCollection::sharedCollection()->addNewCategory(id);
     const std::string dir = env->writablePath() + id + "/";
     writePicture(dir + id + ".jpg", {60, 120, 200, 255});
-    if (!withPictures) return;
+    if (withPictures) putPictures(id);
+}
+
+void CategorySceneTest::putPictures(const std::string& id) {
+    const std::string dir = env->writablePath() + id + "/";
     // Only their presence matters here: nothing in category browsing reads them.
     std::filesystem::create_directories(dir + "puzzles");
     for (int n = 1; n <= Lobby::sharedLobby()->getNormalPackSize(); ++n)

@@ -33,6 +33,8 @@ class CategorySceneTest : public ::testing::Test {
     // A catalogue category fetched into the collection, its own thumbnail written; with its
     // picture pack on the device when `withPictures`.
     void fetchCategory(const std::string& id, bool withPictures);
+    // The category's picture pack on the device, recorded as downloaded.
+    void putPictures(const std::string& id);
     void addOwnPhoto();
 
     // The scene as the only one on the stage; with `ready`, once its icons are all in.

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "engine/event/KeyCode.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/scene/Director.h"
 #include "game/app/MivoGame.h"
+#include "game/app/Platform.h"
 #include "game/app/SceneNavigation.h"
 #include "game/catalogue/CategoryIcon.h"
 #include "game/catalogue/Lobby.h"
+#include "game/catalogue/MyCollection.h"
 #include "tests/game/scenes/categories/CategoryWorld.h"
 
 using engine::Vec2;
@@ -204,4 +207,104 @@ TEST_F(CategorySceneTest, WithoutADestinationTheSceneStays) {
     EXPECT_EQ(engine::Director::getInstance().getRunningScene(), running.get());
     EXPECT_FALSE(isLeavingScene(*scene));
     EXPECT_TRUE(takeSounds().empty());
+}
+
+TEST_F(CategorySceneTest, ACategoryTheCatalogueNoLongerListsSaysSoAndStaysInTheCollection) {
+    // Each case an earlier run's fetch of a category the catalogue (a recent cached copy) has
+    // since dropped.
+    struct Case {
+        const char* what;
+        std::string id;
+        bool pictures;
+        bool catalogueKnown;
+        std::string led;  // empty: the scene stays, with the message
+    };
+    const Case cases[] = {
+        {"its pictures never downloaded", "retired_lake", false, true, ""},
+        {"its pictures on the device: they still play", "retired_hill", true, true,
+         "puzzles retired_hill"},
+        // Last: it spoils the cached catalogue. Without one only the download can tell.
+        {"no catalogue known", "retired_bay", false, false, "download retired_bay 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MyCollection::sharedCollection()->addNewCategory(c.id);
+        if (!c.catalogueKnown) env->useCachedCatalogue("not a catalogue");
+        env->relaunchServices();
+        MivoGame::sharedGame()->setDeviceType(PLATFORM_16_9);
+        Lobby* lobby = Lobby::sharedLobby();
+        ASSERT_EQ(lobby->isCategoryWithdrawn(c.id), c.catalogueKnown);
+        if (c.pictures) putPictures(c.id);
+        engine::clearRecordedMessageBoxes();
+
+        PuzzleCategoryScene* scene = open();
+        ASSERT_TRUE(scene);
+        const std::size_t index = indexOf(scene, c.id);
+        ASSERT_LT(index, scene->getList().size());
+        // Its icon is there, on the place-holder (no thumbnail was ever fetched for it).
+        EXPECT_EQ(iconIds(scene).at(index), c.id);
+        EXPECT_EQ(lobby->getThumbnailUrl(c.id, 0), Lobby::kPlaceholderThumbnail);
+        // Its missing thumbnail does not make every start-up fetch the catalogue again.
+        EXPECT_EQ(lobby->isUpdateNeededInStore(), !c.catalogueKnown);
+        led.clear();
+        runtime->tap(iconCentre(scene, index));
+        runtime->advance(0.4);
+        EXPECT_EQ(led, c.led.empty() ? std::vector<std::string>{} : std::vector{c.led});
+        const auto& boxes = engine::recordedMessageBoxes();
+        if (c.led.empty()) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].title,
+                      MivoGame::sharedGame()->getLocalizedString("category_withdrawn"));
+            EXPECT_EQ(boxes[0].message,
+                      MivoGame::sharedGame()->getLocalizedString("category_withdrawn_msg"));
+            EXPECT_EQ(engine::Director::getInstance().getRunningScene(), running.get());
+            EXPECT_FALSE(isLeavingScene(*scene));
+            // The scene still works: another icon leads on.
+            runtime->tap(iconCentre(scene, indexOf(scene, "free_pack")));
+            runtime->advance(0.4);
+            EXPECT_EQ(led, std::vector<std::string>{"puzzles free_pack"});
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+        // A later catalogue may list it again: the collection keeps it.
+        MyCollection::resetForTesting();
+        EXPECT_TRUE(MyCollection::sharedCollection()->isCategoryPurchased(c.id));
+    }
+}
+
+TEST_F(CategorySceneTest, OnlyTheFirstFingerOpensACategory) {
+    fetchCategory("mosaics", true);
+    fetchCategory("harbours", true);
+    struct Case {
+        const char* what;
+        bool cancelFirst;
+        std::vector<std::string> led;
+    };
+    const Case cases[] = {
+        {"a second finger lifted over another icon, then the first", false, {"puzzles mosaics"}},
+        {"the first finger cancelled, then the second lifted", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PuzzleCategoryScene* scene = open();
+        ASSERT_TRUE(scene);
+        led.clear();
+        runtime->touchDown(0, iconCentre(scene, indexOf(scene, "mosaics")));
+        runtime->step();
+        runtime->touchDown(1, iconCentre(scene, indexOf(scene, "harbours")));
+        runtime->step();
+        if (c.cancelFirst) {
+            runtime->touchCancel(0);
+            runtime->step();
+        }
+        runtime->touchUp(1);
+        runtime->step();
+        if (!c.cancelFirst) {
+            EXPECT_TRUE(led.empty()) << "the second finger opened a category";
+            runtime->touchUp(0);
+            runtime->step();
+        }
+        runtime->advance(0.4);
+        EXPECT_EQ(led, c.led);
+    }
 }

@@ -12,6 +12,7 @@
 #include "engine/platform/MessageBox.h"
 #include "engine/scene/Director.h"
 #include "game/app/AppDelegate.h"
+#include "game/app/MivoGame.h"
 #include "game/catalogue/Lobby.h"
 #include "game/catalogue/MyCollection.h"
 #include "game/play/GameHelper.h"
@@ -135,7 +136,11 @@ TEST_F(LobbyDestinationsTest, CategoriesTheCatalogueNoLongerListsAreHarmless) {
     settle();
     ASSERT_TRUE(waitFor([] { return inFront<PuzzleCategoryScene>() != nullptr; }));
     runtime->advance(0.6);
-    EXPECT_FALSE(engine::recordedMessageBoxes().empty());
+    // The message says the category is no longer offered, not that the network failed.
+    ASSERT_EQ(engine::recordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(engine::recordedMessageBoxes()[0].title,
+              MivoGame::sharedGame()->getLocalizedString("category_withdrawn"));
+    EXPECT_EQ(inFront<PuzzleCategoryScene>(), categories) << "the scene stays";
 }
 
 TEST_F(LobbyWorld, ALaunchGoesThroughTheSplashToTheLobbyAndEndsThroughItsExit) {

@@ -68,6 +68,9 @@ StoreTest::StoreTest(const StoreScreen& screen)
 StoreTest::~StoreTest() {
     storeScene = nullptr;
     beneath = nullptr;
+    // The scenes go while the catalogue they read still lives: a thumbnail answered during the
+    // engine's last drain must not reach a store whose Lobby is gone.
+    runtime.director().reset();
     installRoutes(std::move(previousRoutes));
     engine::SpriteFrameCache::shared().removeSpriteFrames();
     engine::TextureCache::shared().removeAllTextures();

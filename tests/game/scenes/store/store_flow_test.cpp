@@ -4,6 +4,7 @@
 // empty, short, huge or out of step with the player's settings.
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "game/catalogue/Lobby.h"
 #include "game/catalogue/MyCollection.h"
 #include "game/scenes/DownloadingScene.h"
+#include "game/scenes/LobbyScene.h"
 #include "tests/game/scenes/store/StoreWorld.h"
 #include "tests/support/RealTime.h"
 #include "tests/support/ShowScene.h"
@@ -320,6 +322,33 @@ TEST_F(StoreFlowTest, AFetchSurvivesTheAppGoingToTheBackgroundMidSlide) {
     EXPECT_TRUE(MyCollection::sharedCollection()->isCategoryPurchased(id));
     const auto all = lobby->getAllCategories();
     EXPECT_EQ(std::count(all.begin(), all.end(), id), 0);
+}
+
+TEST_F(StoreFlowTest, ACategoryThumbnailTricklingForeverEndsAtItsDeadlineAndTheCarouselsFill) {
+    // A carousel category's thumbnail comes a byte at a time for ever.
+    world.startServer();
+    world.misbehave("/categories/sunny_landscapes/sunny_landscapes.webp",
+                    CatalogueWorld::Misbehaviour::Trickle);
+    Lobby::setThumbnailRequestDeadlineForTesting(std::chrono::milliseconds(400));
+    Lobby::resetForTesting();
+    MyCollection::resetForTesting();
+    world.env().relaunchServices();
+    lobby = Lobby::sharedLobby();
+    ASSERT_TRUE(world.drainUntil([this] { return lobby->getStoreDataAvailable(); }));
+    // Lost to the network: the next start-up fetches again, and the icon has its place-holder.
+    EXPECT_TRUE(lobby->isUpdateNeededInStore());
+    EXPECT_EQ(lobby->getThumbnailUrl("sunny_landscapes", 0), Lobby::kPlaceholderThumbnail);
+
+    StoreScene* store = openStore();
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(waitFor([store] { return store->getCarousel().isBuilt(); }));
+
+    MivoGame::sharedGame()->setDeviceType(PLATFORM_16_9);
+    engine::RefPtr<LobbyScene> menu = LobbyScene::create();
+    ASSERT_TRUE(menu);
+    showScene(runtime, wrapInScene(menu));
+    ASSERT_TRUE(waitFor([&] { return menu->isReady(); }));
+    EXPECT_TRUE(menu->featured().isBuilt());
 }
 
 TEST_F(StoreFlowTest, CategoryThumbnailsStillOnTheirWayDoNotKeepTheStoreEmpty) {

@@ -75,7 +75,7 @@ bool GridTestScene::build() {
             gridTaps.push_back(*index);
         }
     };
-    content.cancelled = [this](engine::Touch&) { grid.touchCancelled(); };
+    content.cancelled = [this] { grid.touchCancelled(); };
     if (!attachContentTouch(this, std::move(content))) return false;
     setReady(true);
     return true;
