@@ -59,10 +59,11 @@ TEST_F(QuitWhenReady, EndsTheRunAtTheFirstScreenThatTakesTouches) {
             !fs::is_directory(std::string(MIVO_RESOURCES_DIR) + "/w960"))
             continue;
         const std::string shot = dir_ + c.name + ".png";
-        // The frame bound only keeps a broken run from hanging the test.
+        // The frame bound only keeps a broken run from hanging the test. The frame takes the w640
+        // art, which every build generates (a one-density build has no other).
         std::vector<std::string> args = {
             "--quit-when-ready", "--frames", "3000",   "--data-dir", data,
-            "--screenshot",      shot,       "--size", "360x640"};  // a later --size wins
+            "--screenshot",      shot,       "--size", "640x1136"};  // a later --size wins
         args.insert(args.end(), c.args.begin(), c.args.end());
         const ProgramRun ran = runProgram(MIVO_DESKTOP_EXECUTABLE, args, dir_, c.env);
         EXPECT_EQ(ran.status, 0) << ran.err;
