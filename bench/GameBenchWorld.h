@@ -36,15 +36,17 @@ class GameBenchWorld {
         play::registerGameSheets();
     }
 
-    // A fresh game scene for the puzzle, running, once it is ready for play (or failed).
+    // A fresh game scene for the puzzle, running, once it is ready for play (or failed). The
+    // picture decodes cold: the previous game goes first, and its textures with it.
     GameScene* open(int side) {
-        engine::TextureCache::shared().removeUnusedTextures();
+        closeRunningScene();
         engine::RefPtr<engine::Scene> scene = play::createPuzzleScene("free_pack", 1, side, false);
         auto* game = static_cast<GameScene*>(scene->getChildren().front().get());
         if (runtime->director().getRunningScene())
             runtime->director().replaceScene(scene);
         else
             runtime->director().runWithScene(scene);
+        gameRunning_ = true;
         while (!game->isReady() && !game->hasLoadFailed()) {
             runtime->step();
             std::this_thread::yield();
@@ -52,5 +54,22 @@ class GameBenchWorld {
         return game;
     }
 
+    // Drops what only the cache holds, then leaves the running game for an empty scene: the game
+    // takes its picture out of the cache as it goes, while the art every game shares (sheets,
+    // backgrounds) stays loaded, as it does for a player.
+    void closeRunningScene() {
+        if (!gameRunning_) return;
+        engine::TextureCache::shared().removeUnusedTextures();
+        runtime->director().replaceScene(engine::Scene::create());
+        runtime->step();
+        gameRunning_ = false;
+    }
+
+    // For a world that opens its games itself.
+    void markGameRunning() { gameRunning_ = true; }
+
     std::unique_ptr<engine::HeadlessRuntime> runtime;
+
+  private:
+    bool gameRunning_ = false;
 };

@@ -39,6 +39,10 @@ World& world() {
 void BM_TenByTenReadyForPlay(benchmark::State& state) {
     World& w = world();
     for (auto _ : state) {
+        // The last game and its picture go untimed; the picture is decoded again every time.
+        state.PauseTiming();
+        w.closeRunningScene();
+        state.ResumeTiming();
         GameScene* game = w.open();
         benchmark::DoNotOptimize(game);
         if (game->getAllPieces().size() != 100) state.SkipWithError("the puzzle did not load");
@@ -56,7 +60,7 @@ void BM_RecomposeHundredPiecesAfterAZoom(benchmark::State& state) {
     for (auto _ : state) {
         zoomed = !zoomed;
         for (const auto& p : game->getAllPieces())
-            p->recompose(zoomed ? 2.5f : start);
+            if (p->recompose(zoomed ? 2.5f : start)) p->composeNow();
         play::releasePieceArt();
     }
 }

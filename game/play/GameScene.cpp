@@ -129,6 +129,8 @@ GameScene::~GameScene() {
 
 bool GameScene::initGame() {
     if (!Layer::init()) return false;
+    // The picture decodes on a worker while the rest is built; it completes in a later drain.
+    loadGameAssets();
     visible_ = engine::Director::getInstance().getVisibleSize();
     buildBoard();
     buildBottomBar();
@@ -147,8 +149,6 @@ bool GameScene::initGame() {
     autosave_ = std::make_unique<Autosave>(
         *this, [this] { return ready_ && !touchLock_ && !leaving_ && !solved_; },
         [this] { saveGameState(); });
-    ready_ = false;
-    loadGameAssets();
     return true;
 }
 
@@ -386,6 +386,4 @@ void GameScene::loadPieces() {
             addTouchEventsOnPiece(piece.get());
         }
     }
-    // The shapes served this cut; a zoom makes its own.
-    play::releasePieceArt();
 }
