@@ -120,6 +120,8 @@ GameScene::~GameScene() {
     // Joined pieces list each other; drop those references so the pieces can go.
     for (const RefPtr<Piece>& piece : allPieces_)
         piece->clearConnectedPieces();
+    // The background's texture stays in the cache: it leaves as it came, filtered.
+    drawBackgroundFast(false);
     if (texture_) engine::TextureCache::shared().removeTexture(texture_.get());
     play::releasePieceArt();
     if (confirmListener_)
@@ -174,6 +176,7 @@ void GameScene::buildBoard() {
     // The layer scales about its origin, which would leave the frame off to the left; it starts
     // shifted by half of what the scale took off the width, so the frame sits centred.
     board_->setPosition({visible_.width * (1 - kBoard.startScale) / 2, board_->getPositionY()});
+    board_->setOnZooming([this](bool zooming) { drawBackgroundFast(zooming); });
     board_->setOnSettled([this] { sharpenPieces(); });
 
     boardFrame_ = engine::LayerColor::create(kBoard.frameColor, kBoard.frameSide, kBoard.frameSide);
@@ -218,7 +221,9 @@ bool GameScene::buildParts() {
             Lobby::sharedLobby()->getCurrentBgUrl());
         RefPtr<engine::Texture2D> texture =
             path.empty() ? nullptr : engine::TextureCache::shared().addImage(path);
-        if (texture) background_->setTexture(texture);
+        if (!texture) return;
+        drawBackgroundFast(false);
+        background_->setTexture(texture);
     });
     if (!help_ || !menu_ || !chooser_) return false;
     addChild(help_, kHelpZ);

@@ -59,6 +59,15 @@ bool GameScene::sharpenPieces() {
     return any;
 }
 
+void GameScene::drawBackgroundFast(bool fast) {
+    engine::Texture2D* texture = background_ ? background_->getTexture() : nullptr;
+    const auto filter = fast ? engine::TextureFilter::Nearest : engine::TextureFilter::Linear;
+    if (!texture || texture->filter() == filter) return;
+    texture->setFilter(filter);
+    // The filter is no node's change: the frame is drawn again for it.
+    engine::Director::getInstance().markFrameDirty();
+}
+
 void GameScene::sharpenSoon() {
     scheduleOnce([this](float) { sharpenPieces(); }, kSharpenDelay, "sharpenPieces");
 }
