@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/CoveragePlane.h"
+#include "engine/render/Image.h"
 #include "game/play/Piece.h"
 #include "game/play/PieceShape.h"
 
@@ -211,6 +212,10 @@ engine::Size pieceImageSize(const EDGE* edges, float bodyUnits, float pixelsPerU
     const float scale = pieceComposeScale(pixelsPerUnit, bodyUnits);
     if (!edges || !(scale > 0)) return {};
     const FramePixels frame = framePixels(edges, bodyUnits, scale);
+    // Nothing larger than a texture may be: composing it would fail.
+    if (frame.width < 1 || frame.height < 1 || frame.width > engine::Image::kMaxSide ||
+        frame.height > engine::Image::kMaxSide)
+        return {};
     // As a texture of these pixels at this scale measures itself.
     return {float(frame.width) / scale, float(frame.height) / scale};
 }
