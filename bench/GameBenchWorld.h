@@ -98,9 +98,14 @@ class GameBenchWorld {
     void step() { runtime->step(); }
     // A fresh game scene for a side x side puzzle, decoded cold, ready for play.
     GameScene* open(int side) {
-        clearStage([this] { step(); });
+        closeRunningScene();
         return openPuzzle(side, [this] { step(); });
     }
+
+    // Leaves the running game for an empty scene: the game takes its picture out of the cache as
+    // it goes, while the art every game shares (sheets, backgrounds) stays loaded, as it does for
+    // a player.
+    void closeRunningScene() { clearStage([this] { step(); }); }
 
     std::unique_ptr<engine::HeadlessRuntime> runtime;
 };

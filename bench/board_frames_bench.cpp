@@ -83,7 +83,7 @@ struct World : GameBenchWorld {
 
     // Opens a puzzle and keeps how long it took to be ready and what its first frame cost.
     GameScene* open(int side) {
-        engine::TextureCache::shared().removeUnusedTextures();
+        closeRunningScene();
         const auto start = std::chrono::steady_clock::now();
         engine::RefPtr<engine::Scene> scene = play::createPuzzleScene("free_pack", 1, side, false);
         auto* game = static_cast<GameScene*>(scene->getChildren().front().get());

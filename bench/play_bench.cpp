@@ -57,7 +57,7 @@ void BM_RecomposeHundredPiecesAfterAZoom(benchmark::State& state) {
     for (auto _ : state) {
         zoomed = !zoomed;
         for (const auto& p : game->getAllPieces())
-            p->recompose(zoomed ? 2.5f : start);
+            if (p->recompose(zoomed ? 2.5f : start)) p->composeNow();
         play::releasePieceArt();
     }
 }

@@ -120,6 +120,8 @@ GameScene::~GameScene() {
     // Joined pieces list each other; drop those references so the pieces can go.
     for (const RefPtr<Piece>& piece : allPieces_)
         piece->clearConnectedPieces();
+    // The background's texture stays in the cache: it leaves as it came, filtered.
+    drawBackgroundFast(false);
     if (texture_) engine::TextureCache::shared().removeTexture(texture_.get());
     play::releasePieceArt();
     if (confirmListener_)
@@ -129,6 +131,8 @@ GameScene::~GameScene() {
 
 bool GameScene::initGame() {
     if (!Layer::init()) return false;
+    // The picture decodes on a worker while the rest is built; it completes in a later drain.
+    loadGameAssets();
     visible_ = engine::Director::getInstance().getVisibleSize();
     buildBoard();
     buildBottomBar();
@@ -147,8 +151,6 @@ bool GameScene::initGame() {
     autosave_ = std::make_unique<Autosave>(
         *this, [this] { return ready_ && !touchLock_ && !leaving_ && !solved_; },
         [this] { saveGameState(); });
-    ready_ = false;
-    loadGameAssets();
     return true;
 }
 
@@ -174,6 +176,7 @@ void GameScene::buildBoard() {
     // The layer scales about its origin, which would leave the frame off to the left; it starts
     // shifted by half of what the scale took off the width, so the frame sits centred.
     board_->setPosition({visible_.width * (1 - kBoard.startScale) / 2, board_->getPositionY()});
+    board_->setOnZooming([this](bool zooming) { drawBackgroundFast(zooming); });
     board_->setOnSettled([this] { sharpenPieces(); });
 
     boardFrame_ = engine::LayerColor::create(kBoard.frameColor, kBoard.frameSide, kBoard.frameSide);
@@ -234,7 +237,9 @@ void GameScene::showBackgroundChooser() {
                 Lobby::sharedLobby()->getCurrentBgUrl());
             RefPtr<engine::Texture2D> texture =
                 path.empty() ? nullptr : engine::TextureCache::shared().addImage(path);
-            if (texture) background_->setTexture(texture);
+            if (!texture) return;
+            drawBackgroundFast(false);
+            background_->setTexture(texture);
         });
         if (!chooser_) return;
         addChild(chooser_, kDialogZ);
@@ -395,6 +400,4 @@ void GameScene::loadPieces() {
             addTouchEventsOnPiece(piece.get());
         }
     }
-    // The shapes served this cut; a zoom makes its own.
-    play::releasePieceArt();
 }

@@ -154,6 +154,9 @@ class GameScene : public engine::Layer {
     // Takes a cut or resumed piece onto this board's shadows, composed at the board's scale.
     engine::RefPtr<Piece> makePiece(const PieceCut& cut, const EDGE* edges, int angle);
     float composeScaleFor(const Piece& piece) const;
+    // While the board zooms, its background (a picture over the whole frame) is drawn with the
+    // nearest texel, the costliest part of such a frame otherwise; sharp again once settled.
+    void drawBackgroundFast(bool fast);
     void sharpenSoon();
     // The analytics name of the current puzzle's category.
     std::string analyticsCategoryName() const;

@@ -26,7 +26,8 @@ float screenScale() {
 
 RefPtr<Piece> GameScene::makePiece(const PieceCut& cut, const EDGE* edges, int angle) {
     const float start = screenScale() * board_->GetMinScale();
-    RefPtr<Piece> piece = Piece::create(texture_, cut.rect, edges, cut.position, angle, start);
+    RefPtr<Piece> piece = Piece::create(texture_, cut.rect, edges, cut.position, angle, start,
+                                        Piece::Composing::WhenShown);
     if (piece) piece->setShadowLayer(boardFrame_.get());
     return piece;
 }
@@ -52,9 +53,19 @@ bool GameScene::sharpenPieces() {
     bool any = false;
     for (const RefPtr<Piece>& piece : allPieces_)
         any = piece->recompose(composeScaleFor(*piece)) || any;
-    // Kept only for the pass: a sharp zoom's shapes are large, and every zoom has its own.
+    // The last zoom's shapes go (they are large); the pieces in view make this zoom's as they are
+    // drawn.
     play::releasePieceArt();
     return any;
+}
+
+void GameScene::drawBackgroundFast(bool fast) {
+    engine::Texture2D* texture = background_ ? background_->getTexture() : nullptr;
+    const auto filter = fast ? engine::TextureFilter::Nearest : engine::TextureFilter::Linear;
+    if (!texture || texture->filter() == filter) return;
+    texture->setFilter(filter);
+    // The filter is no node's change: the frame is drawn again for it.
+    engine::Director::getInstance().markFrameDirty();
 }
 
 void GameScene::sharpenSoon() {

@@ -104,5 +104,4 @@ void GameScene::loadSavedPieces() {
         for (int k : helper->getSavedConnectedPieces(i))
             allPieces_[std::size_t(i)]->addConnectedPiece(allPieces_[std::size_t(k)]);
     tray_->checkEdgePiecesEmpty();
-    play::releasePieceArt();
 }

@@ -46,9 +46,13 @@ void PanZoomLayer::SetPanBoundsRect(const engine::Rect& rect) {
 }
 
 void PanZoomLayer::changed() {
-    if (!onSettled_) return;
+    if (!onSettled_ && !onZooming_) return;
     scheduleOnce(
         [this](float) {
+            if (zooming_) {
+                zooming_ = false;
+                if (onZooming_) onZooming_(false);
+            }
             if (onSettled_) onSettled_();
         },
         kSettleSeconds, kSettleKey);
@@ -57,7 +61,13 @@ void PanZoomLayer::changed() {
 void PanZoomLayer::setScale(float scale) {
     const float before = getScale();
     Node::setScale(std::clamp(scale, minScale_, std::max(minScale_, maxScale_)));
-    if (getScale() != before) changed();
+    if (getScale() != before) {
+        if (!zooming_ && onZooming_) {
+            zooming_ = true;
+            onZooming_(true);
+        }
+        changed();
+    }
     setPosition(getPosition());
 }
 

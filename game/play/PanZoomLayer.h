@@ -32,6 +32,12 @@ class PanZoomLayer : public engine::LayerColor {
 
     // Called once the scale and position have kept still for a moment after a change.
     void setOnSettled(std::function<void()> settled) { onSettled_ = std::move(settled); }
+    // Called with true when the scale starts to change, and with false once the board settles
+    // after it (just before the settled callback).
+    void setOnZooming(std::function<void(bool zooming)> zooming) {
+        onZooming_ = std::move(zooming);
+    }
+    bool isZooming() const { return zooming_; }
 
     // While holding, every touch is ignored (a running glide still decays).
     void Holding() { holding_ = true; }
@@ -65,4 +71,6 @@ class PanZoomLayer : public engine::LayerColor {
     bool updating_ = false;
     engine::RefPtr<engine::EventListenerTouchAllAtOnce> listener_;
     std::function<void()> onSettled_;
+    std::function<void(bool)> onZooming_;
+    bool zooming_ = false;
 };

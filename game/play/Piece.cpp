@@ -6,6 +6,7 @@
 #include "engine/action/CompositeActions.h"
 #include "engine/action/InstantActions.h"
 #include "engine/base/ContentScale.h"
+#include "engine/scene/Director.h"
 #include "game/play/GameHelper.h"
 #include "game/play/GameSceneOrder.h"
 
@@ -28,8 +29,8 @@ constexpr std::uint8_t kFlashOpacity = 200;
 }  // namespace
 
 RefPtr<Piece> Piece::create(const RefPtr<engine::Texture2D>& texture, const engine::Rect& rect,
-                            const EDGE* edges, const Vec2& position, int angle,
-                            float pixelsPerUnit) {
+                            const EDGE* edges, const Vec2& position, int angle, float pixelsPerUnit,
+                            Composing composing) {
     if (!edges || !texture) return nullptr;
     RefPtr<Piece> piece(new Piece());
     piece->edgeLeft_ = edges[0];
@@ -45,6 +46,7 @@ RefPtr<Piece> Piece::create(const RefPtr<engine::Texture2D>& texture, const engi
     piece->pictureOrigin_ = rect.origin;
     piece->bodyUnits_ = helper->getPieceDesignWidth();
     piece->pointsPerUnit_ = helper->getPieceFrameWidth() / piece->bodyUnits_;
+    piece->composeWhenShown_ = composing == Composing::WhenShown;
     if (!piece->init() ||
         !piece->recompose(pixelsPerUnit > 0 ? pixelsPerUnit : engine::contentScaleFactor()))
         return nullptr;
@@ -72,11 +74,21 @@ bool Piece::recompose(float pixelsPerUnit) {
     const float scale = play::pieceComposeScale(pixelsPerUnit, bodyUnits_);
     if (!(scale > 0) || scale == composedScale_) return false;
     const EDGE edges[4] = {edgeLeft_, edgeTop_, edgeRight_, edgeBottom_};
-    const play::PieceCutout cut{picture_.get(), pictureOrigin_, pointsPerUnit_, bodyUnits_, edges};
-    RefPtr<engine::Texture2D> image = play::composePieceImage(cut, scale);
-    if (!image) return false;
+    if (composeWhenShown_) {
+        const engine::Size box = play::pieceImageSize(edges, bodyUnits_, scale);
+        if (!(box.width > 0) || !picture_) return false;
+        // The old picture goes now (a sharp zoom's is large); the box stays as it was.
+        if (getTexture()) setTexture(nullptr);
+        setContentSize(box);
+        pending_ = true;
+    } else {
+        const play::PieceCutout cut{picture_.get(), pictureOrigin_, pointsPerUnit_, bodyUnits_,
+                                    edges};
+        RefPtr<engine::Texture2D> image = play::composePieceImage(cut, scale);
+        if (!image) return false;
+        setTexture(image);
+    }
     composedScale_ = scale;
-    setTexture(image);
     // The shadow follows at the new resolution.
     if (shadow_) {
         shadow_->removeFromParent();
@@ -84,6 +96,31 @@ bool Piece::recompose(float pixelsPerUnit) {
         updateShadow();
     }
     return true;
+}
+
+bool Piece::composeNow() {
+    if (!pending_) return true;
+    const EDGE edges[4] = {edgeLeft_, edgeTop_, edgeRight_, edgeBottom_};
+    const play::PieceCutout cut{picture_.get(), pictureOrigin_, pointsPerUnit_, bodyUnits_, edges};
+    RefPtr<engine::Texture2D> image = play::composePieceImage(cut, composedScale_);
+    // Tried once: a picture that cannot be made leaves the piece empty, not retried every frame.
+    pending_ = false;
+    if (!image) return false;
+    setTexture(image);
+    return true;
+}
+
+void Piece::draw(engine::DrawList& list, const engine::DrawState& state) {
+    if (pending_) {
+        // Composed only once some of it lies in the frame.
+        const engine::Size box = getContentSize();
+        const engine::Rect onScreen =
+            state.nodeToWorld.apply(engine::Rect(0, 0, box.width, box.height));
+        const engine::Size win = engine::Director::getInstance().getWinSize();
+        if (!onScreen.intersectsRect(engine::Rect(0, 0, win.width, win.height))) return;
+        if (!composeNow()) return;
+    }
+    engine::Sprite::draw(list, state);
 }
 
 void Piece::setShadowLayer(engine::Node* layer) {

@@ -1,7 +1,9 @@
 #pragma once
 
 // One jigsaw piece: a sprite whose texture is the picture cut out by the piece's shape, bevelled
-// and outlined, composed at the resolution it is shown (again when the zoom settles). Loose on
+// and outlined, composed at the resolution it is shown (again when the zoom settles). A piece
+// made to compose when shown makes its picture the first time it is drawn on screen: most of a
+// large puzzle waits out of sight in the tray, and a zoom sharpens only what is in view. Loose on
 // the board it casts a faint shadow, lifted by a finger a deeper one; locked, none. It also
 // carries the puzzle data: the shape of each side, where its centre belongs on the board, its
 // quarter-turn angle, whether it is locked in place or still in the tray, and the other pieces
@@ -26,11 +28,14 @@ class Piece : public engine::Sprite {
     // `rect` is the piece's area in the picture texture (points, knob strips included), `edges`
     // the four sides in the order left, top, right, bottom, and `position` the bottom-left of
     // the sprite box on the board; `pixelsPerUnit` the resolution to compose at (0: the content
-    // scale). Null when the picture is missing or the image cannot be made.
+    // scale). Null when the picture is missing or the image cannot be made (a piece composed when
+    // shown: when its size is bad).
+    enum class Composing { AtOnce, WhenShown };
     static engine::RefPtr<Piece> create(const engine::RefPtr<engine::Texture2D>& texture,
                                         const engine::Rect& rect, const EDGE* edges,
                                         const engine::Vec2& position, int angle,
-                                        float pixelsPerUnit = 0);
+                                        float pixelsPerUnit = 0,
+                                        Composing composing = Composing::AtOnce);
     ~Piece() override;
 
     virtual EDGE getEdgeLeft() const { return edgeLeft_; }
@@ -45,9 +50,15 @@ class Piece : public engine::Sprite {
     virtual void setStorePiece(bool storePiece);
 
     // ---- look
-    // Composes the picture again when `pixelsPerUnit` gives another resolution (true if so).
+    // Takes another resolution when `pixelsPerUnit` gives one (true if so): composed at once, or
+    // for a piece composed when shown, the next time it is drawn on screen.
     bool recompose(float pixelsPerUnit);
+    // The resolution the picture is shown at (for a piece composed when shown, once drawn).
     float getComposedScale() const { return composedScale_; }
+    // Whether the picture waits to be composed at getComposedScale().
+    bool isComposePending() const { return pending_; }
+    // Composes a waiting picture now (true when it could be made or nothing waited).
+    bool composeNow();
     // The node the shadow lies on while the piece is loose there (the board frame); null takes
     // the shadow away, as before the piece leaves the board for good.
     void setShadowLayer(engine::Node* layer);
@@ -68,6 +79,7 @@ class Piece : public engine::Sprite {
     using engine::Node::setPosition;
     void setRotation(float degrees) override;
     void setVisible(bool visible) override;
+    void draw(engine::DrawList& list, const engine::DrawState& state) override;
 
     // A quarter turn clockwise, at once.
     void rotate();
@@ -110,6 +122,7 @@ class Piece : public engine::Sprite {
     engine::RefPtr<engine::Texture2D> picture_;
     engine::Vec2 pictureOrigin_;
     float pointsPerUnit_ = 0, bodyUnits_ = 0, composedScale_ = 0;
+    bool composeWhenShown_ = false, pending_ = false;
     engine::RefPtr<engine::Sprite> shadow_, flash_;
     engine::WeakRef<engine::Node> shadowLayer_;
     bool lifted_ = false;

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/render/CoveragePlane.h"
+#include "engine/render/Image.h"
 #include "game/play/Piece.h"
 #include "game/play/PieceShape.h"
 
@@ -44,14 +46,44 @@ int edgeKey(const EDGE* edges) {
     return ((int(edges[0]) * 3 + int(edges[1])) * 3 + int(edges[2])) * 3 + int(edges[3]);
 }
 
+// Kept for the last few body sizes only: the start scale and a zoom or two are in use at once,
+// and a sharp zoom's shapes are large.
+constexpr std::size_t kKeptBodySizes = 2;
+
+template <class Value>
+class BySize {
+  public:
+    // The entry for (key, body); a body size not kept yet makes room by dropping the oldest.
+    Value* find(int key, int body) {
+        auto& bucket = bucketFor(body);
+        const auto found = bucket.find(key);
+        return found == bucket.end() ? nullptr : &found->second;
+    }
+    Value& put(int key, int body, Value value) {
+        return bucketFor(body).insert_or_assign(key, std::move(value)).first->second;
+    }
+    void clear() { buckets_.clear(); }
+
+  private:
+    std::map<int, Value>& bucketFor(int body) {
+        const auto found = std::find_if(buckets_.begin(), buckets_.end(),
+                                        [body](const auto& b) { return b.first == body; });
+        if (found != buckets_.end()) return found->second;
+        if (buckets_.size() == kKeptBodySizes) buckets_.erase(buckets_.begin());
+        return buckets_.emplace_back(body, std::map<int, Value>{}).second;
+    }
+    std::vector<std::pair<int, std::map<int, Value>>> buckets_;
+};
+
 // Never destroyed: a scene still alive at exit empties them from its destructor.
-std::map<std::tuple<int, int>, std::unique_ptr<ShapeArt>>& shapes() {
-    static auto* kept = new std::map<std::tuple<int, int>, std::unique_ptr<ShapeArt>>;
+BySize<std::unique_ptr<ShapeArt>>& shapes() {
+    static auto* kept = new BySize<std::unique_ptr<ShapeArt>>;
     return *kept;
 }
 
-std::map<std::tuple<int, int, int>, engine::RefPtr<engine::Texture2D>>& halos() {
-    static auto* kept = new std::map<std::tuple<int, int, int>, engine::RefPtr<engine::Texture2D>>;
+// Keyed by halo kind and sides.
+BySize<engine::RefPtr<engine::Texture2D>>& halos() {
+    static auto* kept = new BySize<engine::RefPtr<engine::Texture2D>>;
     return *kept;
 }
 
@@ -109,11 +141,19 @@ std::unique_ptr<ShapeArt> makeShape(const EDGE* edges, int width, int height, fl
 
 const ShapeArt* shapeFor(const EDGE* edges, int width, int height, int body) {
     auto& kept = shapes();
-    const auto key = std::make_tuple(edgeKey(edges), body);
-    auto found = kept.find(key);
-    if (found == kept.end())
-        found = kept.emplace(key, makeShape(edges, width, height, float(body))).first;
-    return found->second.get();
+    if (auto* found = kept.find(edgeKey(edges), body)) return found->get();
+    return kept.put(edgeKey(edges), body, makeShape(edges, width, height, float(body))).get();
+}
+
+// Pixels of a third of the body and of the frame's sides at `scale` pixels per unit.
+struct FramePixels {
+    int third = 0, width = 0, height = 0;
+};
+FramePixels framePixels(const EDGE* edges, float bodyUnits, float scale) {
+    const int third = int(std::lround(scale * bodyUnits * kKnobShare));
+    const engine::Size units = pieceFrameUnits(edges);
+    return {third, int(std::lround(units.width * 3)) * third,
+            int(std::lround(units.height * 3)) * third};
 }
 
 // x / 255, rounded, for x up to 255 * 255.
@@ -150,11 +190,9 @@ engine::RefPtr<engine::Texture2D> composePieceImage(const PieceCutout& cut, floa
     const EDGE* edges = cut.edges;
     const float scale = pieceComposeScale(pixelsPerUnit, bodyUnits);
     if (!cut.picture || !edges || !(scale > 0) || !(cut.pointsPerUnit > 0)) return nullptr;
-    const int third = int(std::lround(scale * bodyUnits * kKnobShare));
+    const auto [third, width, height] = framePixels(edges, bodyUnits, scale);
     const int body = 3 * third;
     const engine::Size units = pieceFrameUnits(edges);
-    const int width = int(std::lround(units.width * 3)) * third;
-    const int height = int(std::lround(units.height * 3)) * third;
     const ShapeArt* art = shapeFor(edges, width, height, body);
     if (!art) return nullptr;
 
@@ -170,15 +208,27 @@ engine::RefPtr<engine::Texture2D> composePieceImage(const PieceCutout& cut, floa
     return engine::createTextureAtScale(width, height, std::move(pixels), scale);
 }
 
+engine::Size pieceImageSize(const EDGE* edges, float bodyUnits, float pixelsPerUnit) {
+    const float scale = pieceComposeScale(pixelsPerUnit, bodyUnits);
+    if (!edges || !(scale > 0)) return {};
+    const FramePixels frame = framePixels(edges, bodyUnits, scale);
+    // Nothing larger than a texture may be: composing it would fail.
+    if (frame.width < 1 || frame.height < 1 || frame.width > engine::Image::kMaxSide ||
+        frame.height > engine::Image::kMaxSide)
+        return {};
+    // As a texture of these pixels at this scale measures itself.
+    return {float(frame.width) / scale, float(frame.height) / scale};
+}
+
 engine::RefPtr<engine::Texture2D> pieceHaloImage(Halo halo, const EDGE* edges, float bodyUnits,
                                                  float pixelsPerUnit) {
     const float scale = pieceComposeScale(pixelsPerUnit / 2, bodyUnits);
     if (!(scale > 0)) return nullptr;
     const int third = int(std::lround(scale * bodyUnits * kKnobShare));
     const int body = 3 * third;
-    const auto key = std::make_tuple(int(halo), edgeKey(edges), body);
+    const int key = edgeKey(edges) * 2 + int(halo);
     auto& kept = halos();
-    if (auto found = kept.find(key); found != kept.end()) return found->second;
+    if (auto* found = kept.find(key, body)) return *found;
 
     const engine::Size units = pieceFrameUnits(edges);
     const int margin = std::max(2, int(std::lround(kHaloMargin * body)));
@@ -197,7 +247,7 @@ engine::RefPtr<engine::Texture2D> pieceHaloImage(Halo halo, const EDGE* edges, f
         pixels[i] = std::uint32_t(plane.alpha[i]) * (0x01000000u + white);
     engine::RefPtr<engine::Texture2D> texture =
         engine::createTextureAtScale(width, height, std::move(pixels), scale);
-    if (texture) kept.emplace(key, texture);
+    if (texture) kept.put(key, body, texture);
     return texture;
 }
 

@@ -3,7 +3,8 @@
 // The pictures of one piece, made at run time from its outline at the resolution it is shown:
 // the puzzle picture cut out by the piece's shape with a light bevel (highlight upper-left, shade
 // lower-right) and an outline of even width, and the soft halo used for its shadow and its flash.
-// Shapes are kept per combination of sides and size until releasePieceArt().
+// Shapes are kept per combination of sides for the last few sizes asked for, until
+// releasePieceArt().
 
 #include "engine/base/Math.h"
 #include "engine/render/Texture2D.h"
@@ -30,6 +31,8 @@ struct PieceCutout {
 // The piece's frame in design units, composed at pieceComposeScale(pixelsPerUnit, bodyUnits)
 // pixels per unit. Null for a missing picture or a bad size.
 engine::RefPtr<engine::Texture2D> composePieceImage(const PieceCutout& cut, float pixelsPerUnit);
+// The design size of the image composePieceImage makes, without making it (zero for a bad size).
+engine::Size pieceImageSize(const EDGE* edges, float bodyUnits, float pixelsPerUnit);
 
 enum class Halo { Shadow, Glow };
 // The piece's shape blurred, black (Shadow) or white (Glow), on a margin around the frame so

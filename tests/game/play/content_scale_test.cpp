@@ -41,7 +41,10 @@ TEST_P(ScaledPlayTest, PiecesTrayPreviewAndCompletionCardKeepTheirDesignSizes) {
         EXPECT_NEAR(box.height, width * (1 + knobs(p->getEdgeTop(), p->getEdgeBottom()) / 3.0f),
                     0.01);
         EXPECT_NEAR(p->getComposedScale(), shown, 0.03f);
+        // Out of sight in the tray, a piece waits to be composed; made now, it has that size.
+        ASSERT_TRUE(p->composeNow());
         EXPECT_NEAR(p->getTexture()->pixelWidth(), box.width * p->getComposedScale(), 0.01);
+        EXPECT_EQ(p->getContentSize(), box) << "composing keeps the box";
     }
     EXPECT_FLOAT_EQ(game->getTray()->getPieceScale() * width, 45);
     EXPECT_NEAR(pictureWidthOn(game->getPreview()->getFrame()), 590, 0.01);

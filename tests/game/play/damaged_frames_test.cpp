@@ -149,6 +149,38 @@ TEST_P(DamagedFramesTest, PanningAndZoomingTheBoard) {
     stepAndCheck("at rest", 2);
 }
 
+TEST_P(DamagedFramesTest, AZoomDrawsTheBackgroundCoarselyUntilTheBoardSettles) {
+    startGame();
+    if (HasFatalFailure()) return;
+    PanZoomLayer* board = game->getBoard();
+    engine::RefPtr<engine::Texture2D> background(game->getBackground()->getTexture());
+    ASSERT_TRUE(background);
+    for (int i = 1; i <= 3 && !HasFailure(); ++i) {
+        board->setScale(0.85f + 0.4f * float(i));
+        stepAndCheck("zooming");
+        EXPECT_EQ(background->filter(), engine::TextureFilter::Nearest);
+    }
+    // Settled: sharp again everywhere, not only where the pieces were composed again.
+    settle(1);
+    EXPECT_EQ(background->filter(), engine::TextureFilter::Linear);
+    check("settled");
+    stepAndCheck("at rest", 2);
+
+    // A pan alone keeps the background sharp.
+    board->setPosition(board->getPosition() + Vec2(-15, 10));
+    stepAndCheck("panning");
+    EXPECT_EQ(background->filter(), engine::TextureFilter::Linear);
+
+    // Left mid-zoom, the game gives the cached background back as it found it.
+    board->setScale(1.0f);
+    runtime->step();
+    ASSERT_EQ(background->filter(), engine::TextureFilter::Nearest);
+    game->callBackScene();
+    game = nullptr;
+    runtime->step(3);
+    EXPECT_EQ(background->filter(), engine::TextureFilter::Linear);
+}
+
 TEST_P(DamagedFramesTest, ScrollingTheTrayAndPullingAPiece) {
     startGame();
     if (HasFatalFailure()) return;

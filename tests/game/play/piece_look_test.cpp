@@ -12,6 +12,7 @@
 #include "engine/render/Image.h"
 #include "game/play/GameHelper.h"
 #include "game/play/GameSceneOrder.h"
+#include "game/play/PieceTray.h"
 #include "tests/support/ArtDensities.h"
 #include "tests/support/PlayFixture.h"
 
@@ -226,6 +227,49 @@ TEST_F(PieceLookTest, ASettledZoomRecomposesThePiecesOnScreenAtTheScaleShown) {
     board->setScale(start);
     settle(1);
     EXPECT_EQ(near->getComposedScale(), startScale);
+}
+
+// Where a piece's box lies on the 640 x 1136 design screen: 1 wholly on it, 0 partly, -1 off it.
+int sightOf(const Piece* p) {
+    const engine::Size box = p->getContentSize();
+    Vec2 low = p->convertToWorldSpace({0, 0}), high = low;
+    for (Vec2 corner : {Vec2(box.width, 0), Vec2(0, box.height), Vec2(box.width, box.height)}) {
+        const Vec2 w = p->convertToWorldSpace(corner);
+        low = {std::min(low.x, w.x), std::min(low.y, w.y)};
+        high = {std::max(high.x, w.x), std::max(high.y, w.y)};
+    }
+    if (high.x <= 0 || low.x >= 640 || high.y <= 0 || low.y >= 1136) return -1;
+    return low.x >= 0 && high.x <= 640 && low.y >= 0 && high.y <= 1136 ? 1 : 0;
+}
+
+TEST_F(PieceLookTest, PiecesOutOfSightAreComposedOnlyWhenTheyComeIntoView) {
+    startAfresh({6});
+    if (HasFatalFailure()) return;
+    runtime->step();
+    PieceTray* tray = game->getTray();
+    int waiting = 0;
+    for (const auto& p : tray->getPieces()) {
+        const int sight = sightOf(p.get());
+        if (sight == 1) {
+            EXPECT_TRUE(p->getTexture() && !p->isComposePending());
+        } else if (sight == -1) {
+            EXPECT_TRUE(!p->getTexture() && p->isComposePending());
+        }
+        waiting += p->isComposePending() ? 1 : 0;
+    }
+    EXPECT_GT(waiting, 20) << "most of the strip lies out of sight";
+
+    // Scrolled to its end, the strip shows its last piece, composed at the scale it waits for.
+    Piece* last = tray->getPieces().back().get();
+    const engine::Size box = last->getContentSize();
+    for (int i = 0; i < 200 && sightOf(last) != 1; ++i)
+        tray->scroll({-20, 0});
+    ASSERT_EQ(sightOf(last), 1);
+    runtime->step();
+    ASSERT_FALSE(last->isComposePending());
+    ASSERT_TRUE(last->getTexture());
+    EXPECT_NEAR(last->getTexture()->pixelWidth(), box.width * last->getComposedScale(), 0.01);
+    EXPECT_EQ(last->getContentSize(), box);
 }
 
 TEST_F(PieceLookTest, ALockFlashesTheGroupAndASaveMidFlashKeepsEveryPiece) {
