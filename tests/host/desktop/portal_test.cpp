@@ -84,8 +84,11 @@ class FakePortal {
         ready_ = true;
         thread_ = std::thread([this] {
             while (!stop_) {
-                std::lock_guard lock(mutex_);
-                if (sd_bus_process(bus_, nullptr) > 0) continue;
+                {
+                    std::lock_guard lock(mutex_);
+                    if (sd_bus_process(bus_, nullptr) > 0) continue;
+                }
+                // Waiting without the lock: a test setting the next answer must not starve.
                 sd_bus_wait(bus_, 20'000);
             }
         });
