@@ -25,7 +25,7 @@ struct CardLayout {
     float cardRaise = 50;  // the card's centre above the screen's
     Vec2 picture{20, 29};
     float pictureSide = 590;
-    float creditY = 16;  // in the card's margin under the picture
+    float creditY = -13;  // just under the frame, on the dimmed game (the margin is too thin)
     float startAboveScreen = 40;
     float starSpacing = 97;
     float starLandingY = 110;

@@ -95,8 +95,8 @@ void forgetPictureCredits() {
 }
 
 namespace {
-// Dark brown on the frame's cream margin.
-constexpr engine::Color3B kPictureCreditColor{86, 64, 44};
+// Light on the dimmed game under the picture's frame.
+constexpr engine::Color3B kPictureCreditColor{236, 226, 212};
 }  // namespace
 
 engine::RefPtr<engine::Label> pictureCreditLabel(float width) {

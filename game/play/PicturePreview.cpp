@@ -17,7 +17,7 @@ struct PreviewLayout {
     std::uint8_t overlayOpacity = 170;
     Vec2 picture{20, 29};
     float pictureSide = 590;
-    float creditY = 16;  // in the frame's margin under the picture
+    float creditY = -13;  // just under the frame, on the dimmed game (the margin is too thin)
     Vec2 close{606, 614};
 };
 constexpr PreviewLayout kPreview;

@@ -164,6 +164,7 @@ TEST_P(CreditPlacementTest, TheLineSitsUnderThePictureOnScreenAndClearOfTheButto
     const engine::Rect line = worldBox(*preview->getCredit());
     expectOnScreen(line);
     EXPECT_LE(line.maxY(), picture.minY()) << "under the picture";
+    EXPECT_LE(line.maxY(), worldBox(*preview->getFrame()).minY()) << "off the frame's edge";
     EXPECT_GE(line.minX(), picture.minX());
     EXPECT_LE(line.maxX(), picture.maxX());
     EXPECT_GT(line.size.height, 8) << "readable";
@@ -177,7 +178,11 @@ TEST_P(CreditPlacementTest, TheLineSitsUnderThePictureOnScreenAndClearOfTheButto
     const engine::Rect cardLine = worldBox(*card->getCredit());
     expectOnScreen(cardLine);
     EXPECT_LE(cardLine.maxY(), cardPicture.minY());
-    EXPECT_FALSE(cardLine.intersectsRect(worldBox(*card->getContinueButton())));
+    EXPECT_LE(cardLine.maxY(), worldBox(*card->getCard()).minY());
+    const engine::Rect button = worldBox(*card->getContinueButton());
+    EXPECT_FALSE(cardLine.intersectsRect(button))
+        << "line " << cardLine.minY() << ".." << cardLine.maxY() << ", button " << button.minY()
+        << ".." << button.maxY();
     screenshot("card");
 }
 
