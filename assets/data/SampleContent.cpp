@@ -302,10 +302,12 @@ void writeSampleContent(const std::vector<CatalogueCategory>& categories, const 
                 categories[c].id + " needs " + std::to_string(kPuzzlesPerCategory) +
                 " photos in the picture list, has " + std::to_string(listed[c].size()));
     }
-    for (const auto& c : categories) {
-        const std::string credits = creditsDocument(c.id, catalogueCredits(c, photos));
-        for (const std::string& base : {baseUrl(c.id), mirrorUrl(c.id)})
-            writeFile(content + base + "credits.json", credits);
+    std::vector<std::string> credits(count);
+    for (size_t c = 0; c < count; ++c) {
+        const auto& category = categories[c];
+        credits[c] = creditsDocument(category.id, catalogueCredits(category, photos));
+        for (const std::string& base : {baseUrl(category.id), mirrorUrl(category.id)})
+            writeFile(content + base + "credits.json", credits[c]);
     }
 
     // Every picture of every category, made in parallel; the packs are assembled afterwards.
@@ -343,6 +345,8 @@ void writeSampleContent(const std::vector<CatalogueCategory>& categories, const 
         for (int i = 1; i <= kPuzzlesPerCategory; ++i)
             files.emplace_back("puzzles/" + numbered(i, "webp"),
                                pictures[ci][static_cast<size_t>(i - 1)]);
+        // A downloaded category carries the credits of its pictures beside them.
+        files.emplace_back("puzzles/credits.json", credits[ci]);
         writeZip(content + baseUrl(categories[ci].id) + "puzzles_600.zip", files);
     });
 

@@ -14,6 +14,7 @@
 #include "engine/scene/HitTest.h"
 #include "engine/scene/ParticleSystem.h"
 #include "game/app/MivoGame.h"
+#include "game/play/PictureCredit.h"
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -24,6 +25,7 @@ struct CardLayout {
     float cardRaise = 50;  // the card's centre above the screen's
     Vec2 picture{20, 29};
     float pictureSide = 590;
+    float creditY = -13;  // just under the frame, on the dimmed game (the margin is too thin)
     float startAboveScreen = 40;
     float starSpacing = 97;
     float starLandingY = 110;
@@ -95,6 +97,11 @@ bool CompletionCard::initCard(const RefPtr<engine::Texture2D>& picture, int star
     // at every density.
     whole->setScale(kLayout.pictureSide / picture->contentSize().width);
     card_->addChild(whole);
+    credit_ = pictureCreditLabel(kLayout.pictureSide);
+    if (credit_) {
+        credit_->setPosition(kLayout.picture.x + kLayout.pictureSide / 2, kLayout.creditY);
+        card_->addChild(credit_);
+    }
 
     // Stars start above the top of the screen, wherever the card sits.
     const float startY =

@@ -40,6 +40,8 @@ class CompletionCard : public engine::Layer {
     engine::LayerColor* getDimmer() const { return dimmer_.get(); }
     engine::Sprite* getCard() const { return card_.get(); }
     engine::Sprite* getContinueButton() const { return continueButton_.get(); }
+    // The picture's credit line under it; null when the picture has none.
+    engine::Label* getCredit() const { return credit_.get(); }
     engine::Node* getStar(int i) const;
     engine::Node* getTrail(int i) const;
     // Where the stars start and where they land, in the card's coordinates.
@@ -65,5 +67,6 @@ class CompletionCard : public engine::Layer {
     engine::RefPtr<engine::Sprite> card_;
     engine::RefPtr<engine::Sprite> continueButton_;
     engine::RefPtr<engine::Label> continueLabel_;
+    engine::RefPtr<engine::Label> credit_;
     std::vector<engine::Vec2> starStarts_;
 };

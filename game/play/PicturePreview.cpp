@@ -5,6 +5,7 @@
 #include "game/app/MivoGame.h"
 #include "game/play/GameHelper.h"
 #include "game/play/MenuParts.h"
+#include "game/play/PictureCredit.h"
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -16,6 +17,7 @@ struct PreviewLayout {
     std::uint8_t overlayOpacity = 170;
     Vec2 picture{20, 29};
     float pictureSide = 590;
+    float creditY = -13;  // just under the frame, on the dimmed game (the margin is too thin)
     Vec2 close{606, 614};
 };
 constexpr PreviewLayout kPreview;
@@ -60,6 +62,11 @@ void PicturePreview::setPicture(const RefPtr<engine::Texture2D>& texture) {
     picture->setPosition(kPreview.picture);
     picture->setScale(kPreview.pictureSide / side);
     frame_->addChild(picture, 0);
+    credit_ = pictureCreditLabel(kPreview.pictureSide);
+    if (credit_) {
+        credit_->setPosition(kPreview.picture.x + kPreview.pictureSide / 2, kPreview.creditY);
+        frame_->addChild(credit_, 1);
+    }
 }
 
 void PicturePreview::show() {

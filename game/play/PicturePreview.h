@@ -5,6 +5,7 @@
 // the preview is up). The scene routes the touches: anything but the frame closes it.
 
 #include "engine/render/Texture2D.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -25,6 +26,8 @@ class PicturePreview : public engine::Node {
     engine::LayerColor* getOverlay() const { return overlay_.get(); }
     engine::Sprite* getFrame() const { return frame_.get(); }
     engine::Sprite* getCloseButton() const { return close_.get(); }
+    // The picture's credit line under it; null when the picture has none.
+    engine::Label* getCredit() const { return credit_.get(); }
 
   protected:
     PicturePreview() = default;
@@ -36,4 +39,5 @@ class PicturePreview : public engine::Node {
     engine::RefPtr<engine::LayerColor> overlay_;
     engine::RefPtr<engine::Sprite> frame_;
     engine::RefPtr<engine::Sprite> close_;
+    engine::RefPtr<engine::Label> credit_;
 };

@@ -107,8 +107,8 @@ TEST(Catalogue, EveryReferencedThumbnailIsThereAndDecodes) {
 }
 
 // The host unpacks a pack into the category's directory; the game then opens
-// "<id>/puzzles/NNN.webp" there, 600 pixels square.
-TEST(Catalogue, EveryPicturePackHoldsFifteenPicturesWhereTheGameLooks) {
+// "<id>/puzzles/NNN.webp" there, 600 pixels square, and reads the credits beside them.
+TEST(Catalogue, EveryPicturePackHoldsFifteenPicturesAndTheirCreditsWhereTheGameLooks) {
     const auto doc = datatest::readJson(datatest::content() + "store_gplay.json");
     ASSERT_TRUE(doc.IsArray());
     for (const auto& c : doc.GetArray()) {
@@ -119,6 +119,7 @@ TEST(Catalogue, EveryPicturePackHoldsFifteenPicturesWhereTheGameLooks) {
         zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
         ASSERT_NE(archive, nullptr) << path;
         std::set<std::string> pictures;
+        bool credits = false;
         const zip_int64_t entries = zip_get_num_entries(archive, 0);
         for (zip_int64_t i = 0; i < entries; ++i) {
             const std::string name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
@@ -131,9 +132,18 @@ TEST(Catalogue, EveryPicturePackHoldsFifteenPicturesWhereTheGameLooks) {
             ASSERT_NE(f, nullptr) << name;
             EXPECT_EQ(zip_fread(f, bytes.data(), st.size), static_cast<zip_int64_t>(st.size));
             zip_fclose(f);
+            if (name == "puzzles/credits.json") {
+                // The pack carries the credits the server lists for the category.
+                EXPECT_EQ(bytes,
+                          assets::data::readWholeFile(datatest::content() +
+                                                      c["base_url"].GetString() + "credits.json"));
+                credits = true;
+                continue;
+            }
             EXPECT_EQ(webpSize(bytes), std::make_pair(600, 600)) << name;
             pictures.insert(name);
         }
+        EXPECT_TRUE(credits) << "no puzzles/credits.json";
         zip_close(archive);
         std::set<std::string> expected;
         for (int i = 1; i <= 15; ++i) {

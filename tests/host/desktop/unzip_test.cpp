@@ -40,6 +40,7 @@ std::vector<std::string> samplePackFiles() {
         std::snprintf(name, sizeof name, "puzzles/%03d.webp", i);
         names.push_back(name);
     }
+    names.push_back("puzzles/credits.json");
     return names;
 }
 
@@ -334,7 +335,7 @@ TEST_F(PackDownloadTest, ATrickleEndsAtTheDeadlineAndABigPackGetsMoreTime) {
         downloader.start("autumn_colours", c.url, destination(), log.reporter());
         ASSERT_TRUE(waitFor([&] { return downloader.running() == 0; }, std::chrono::seconds(30)));
         EXPECT_EQ(log.last(), c.last);
-        EXPECT_EQ(listTree(destination()).size(), c.last == 100 ? 15u : 0u);
+        EXPECT_EQ(listTree(destination()).size(), c.last == 100 ? samplePackFiles().size() : 0u);
     }
 }
 
