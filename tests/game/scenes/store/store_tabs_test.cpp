@@ -206,6 +206,10 @@ TEST_F(StoreTabsTest, TapsOpenAPreviewOnlyWhenReadyAndOnTheVisiblePartOfTheGrid)
     StoreScene* store = openStore(/*ready=*/false);
     ASSERT_TRUE(store);
     // Not ready: icons that are in, the carousel and the back button do nothing, tabs switch.
+    // Held not ready: once the fill is in and the bounded wait is off, nothing makes it ready
+    // behind the test's back however slowly the machine runs.
+    ASSERT_TRUE(waitFor([store] { return store->getGrid(Tab::All).isComplete(); }));
+    store->unschedule("ready_wait");
     store->setReady(false);
     if (!store->getGrid(Tab::New).getIcons().empty()) {
         tap(iconCentre(store, Tab::New, 0));
@@ -216,7 +220,7 @@ TEST_F(StoreTabsTest, TapsOpenAPreviewOnlyWhenReadyAndOnTheVisiblePartOfTheGrid)
     EXPECT_EQ(engine::Director::getInstance().getRunningScene(), storeScene.get());
     tap(store->getTabButton(Tab::All));
     EXPECT_EQ(store->getSelectedTab(), Tab::All);
-    ASSERT_TRUE(waitFor([store] { return store->isReady(); }));
+    store->setReady(true);
 
     // ALL scrolled to its end: the first row lies under the tab bar. Its middle icon shows
     // between the two tabs, where the bar covers it.
