@@ -189,15 +189,20 @@ void BM_DragFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DragFrame)->Arg(10)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A 10 x 10 game with every piece spread over the board; its pan-and-zoom layer.
+PanZoomLayer* openSpreadBoard(World& w) {
+    GameScene* game = w.open(10);
+    spreadOverBoard(game, 10);
+    return game->getBoard();
+}
+
 // The whole board moves every frame: zoomed in, then panned to and fro.
 void BM_PanFrame(benchmark::State& state) {
     World& w = world();
     FrameFigures f;
     for (auto _ : state) {
         state.PauseTiming();
-        GameScene* game = w.open(10);
-        spreadOverBoard(game, 10);
-        PanZoomLayer* board = game->getBoard();
+        PanZoomLayer* board = openSpreadBoard(w);
         board->setScale(board->GetMaxScale());
         w.runtime->step(2);
         const engine::Vec2 start = board->getPosition();
@@ -217,9 +222,7 @@ void BM_ZoomFrame(benchmark::State& state) {
     FrameFigures f;
     for (auto _ : state) {
         state.PauseTiming();
-        GameScene* game = w.open(10);
-        spreadOverBoard(game, 10);
-        PanZoomLayer* board = game->getBoard();
+        PanZoomLayer* board = openSpreadBoard(w);
         const float lo = board->GetMinScale(), hi = std::max(lo, board->GetMaxScale());
         w.runtime->step(2);
         state.ResumeTiming();
