@@ -98,12 +98,19 @@ class OfferTest : public IngameTest {
         }
         runtime->step(2);
     }
+    // The catalogue arrives from the content server in real time; the offer is decided when the
+    // game scene loads, so the catalogue must be in by then.
+    void startOnceOnline(const PuzzleChoice& choice) {
+        ASSERT_TRUE(
+            waitInRealTime(*runtime, [] { return Lobby::sharedLobby()->getInternetAvailable(); }));
+        start(choice);
+    }
 };
 
 TEST_F(OfferTest, WeeklyPuzzleOffersItsCategoryAfterTheStarsAndBackClosesTheOfferFirst) {
     std::vector<std::string> shown;
     int hidden = 0;
-    start({.category = "puzzle_of_the_week", .index = 2});
+    startOnceOnline({.category = "puzzle_of_the_week", .index = 2});
     game->getCategoryOffer().setDialog(
         {[&shown](const std::string& id) { shown.push_back(id); }, [&hidden]() { ++hidden; }});
     const std::string category = Lobby::sharedLobby()->getPuzzleOfTheWeekId(2);
@@ -170,7 +177,7 @@ TEST_F(OfferTest, OfferComesAtTheCardsTimingAfterTheStarsAndOnlyOnline) {
 }
 
 TEST_F(OfferTest, NoOfferOutsideTheWeeklyPuzzleOrForACollectedCategory) {
-    start();
+    startOnceOnline({});
     EXPECT_TRUE(game->getCategoryOffer().getCategory().empty());
     const std::string category = Lobby::sharedLobby()->getPuzzleOfTheWeekId(1);
     MyCollection::sharedCollection()->addNewCategory(category);
