@@ -11,6 +11,7 @@
 #include "engine/render/detail/CairoCanvas.h"
 #include "engine/render/detail/Damage.h"
 #include "engine/render/detail/FrameRecord.h"
+#include "engine/render/detail/TextureSurface.h"
 
 namespace engine {
 
@@ -35,12 +36,13 @@ bool Renderer::setFrameSize(int width, int height) {
         return false;
     }
     canvas_.reset();
+    frameTexture_.reset();
     if (surface_) cairo_surface_destroy(surface_);
     surface_ = surface;
     width_ = width;
     height_ = height;
     canvas_ = std::make_unique<detail::CairoCanvas>(surface_, designToFrame());
-    canvas_->setCachePlacedCopies(true);
+    canvas_->setCachePlacedCopies(cachePlaced_);
     canvas_->clear(clearColor_);
     canvas_->finish();
     damage_.assign(1, frameRect());
@@ -110,6 +112,17 @@ RenderContext& Renderer::beginFrame() {
 void Renderer::endFrame() {
     canvas_->finish();
     ++frames_;
+    if (frameTexture_) detail::TextureSurfaceAccess::pixelsChanged(*frameTexture_, damage_);
+}
+
+void Renderer::setCachePlacedCopies(bool on) {
+    cachePlaced_ = on;
+    canvas_->setCachePlacedCopies(on);
+}
+
+const RefPtr<Texture2D>& Renderer::frameTexture() {
+    if (!frameTexture_) frameTexture_ = detail::TextureSurfaceAccess::wrap(surface_);
+    return frameTexture_;
 }
 
 const std::uint8_t* Renderer::data() const {

@@ -16,12 +16,17 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/PixelRect.h"
 #include "engine/render/RenderContext.h"
 
 struct _cairo_surface;
+
+namespace engine {
+class Texture2D;
+}
 
 namespace engine {
 
@@ -57,6 +62,14 @@ class Renderer final : public FrameRenderer {
     void invalidate() { composeWhole_ = true; }
     // Composes every frame whole, as a reference that damage tracking is checked against.
     void setDamageTracking(bool on) { tracking_ = on; }
+    // Whether scaled draws that stay put keep a copy at their device size between frames (on by
+    // default): right for a frame composed many times a second, wasted on one composed rarely.
+    void setCachePlacedCopies(bool on);
+
+    // The frame buffer as a texture sharing its pixels, to draw the frame elsewhere: every
+    // composed frame renews its content id and names the damage as what changed. A size change
+    // makes a new texture.
+    const RefPtr<Texture2D>& frameTexture();
 
     // For drawing without a draw list (tests, tools): clears the buffer and hands out the
     // context; endFrame() finishes the frame so the buffer can be read.
@@ -88,6 +101,8 @@ class Renderer final : public FrameRenderer {
     // The last frame as drawn, and the one being recorded.
     std::unique_ptr<detail::FrameRecord> shown_, next_;
     std::vector<PixelRect> damage_;
+    RefPtr<Texture2D> frameTexture_;
+    bool cachePlaced_ = true;
     bool composeWhole_ = true;
     bool tracking_ = true;
 };

@@ -141,6 +141,14 @@ RefPtr<Texture2D> TextureSurfaceAccess::wrap(cairo_surface_t* surface, bool hasA
 }
 
 void TextureSurfaceAccess::pixelsChanged(Texture2D& texture) {
+    texture.previousContentId_ = 0;
+    texture.lastChange_.clear();
+    texture.contentId_ = nextContentId();
+}
+
+void TextureSurfaceAccess::pixelsChanged(Texture2D& texture, const std::vector<PixelRect>& rects) {
+    texture.previousContentId_ = texture.contentId_;
+    texture.lastChange_ = rects;
     texture.contentId_ = nextContentId();
 }
 

@@ -13,6 +13,7 @@
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Image.h"
+#include "engine/render/PixelRect.h"
 
 struct _cairo_surface;
 
@@ -54,6 +55,11 @@ class Texture2D : public Ref {
     // whenever the pixels are redrawn (a render target finishing), so that a frame that shows
     // the same id shows the same pixels.
     std::uint64_t contentId() const { return contentId_; }
+    // The pixels redrawn when the content id last changed, and the id they replaced: a frame that
+    // showed the texture with that id need compose only these again. previousContentId() is 0
+    // when the whole texture may have changed.
+    std::uint64_t previousContentId() const { return previousContentId_; }
+    const std::vector<PixelRect>& lastChange() const { return lastChange_; }
 
     // Premultiplied ARGB of pixel (x, y), y counted from the top row of the pixels as stored;
     // 0 outside the texture. Meant for tests and screenshots, not for per-frame use.
@@ -77,6 +83,8 @@ class Texture2D : public Ref {
     int height_ = 0;
     float contentScale_ = 1;
     std::uint64_t contentId_ = 0;
+    std::uint64_t previousContentId_ = 0;
+    std::vector<PixelRect> lastChange_;
     bool hasAlpha_ = true;
     TextureFilter filter_ = TextureFilter::Linear;
 };

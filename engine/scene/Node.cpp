@@ -220,6 +220,14 @@ void Node::visit(DrawList& list, const AffineTransform& parentToWorld) {
     }
 }
 
+void Node::visitChildren(DrawList& list, const AffineTransform& nodeToWorld) {
+    sortChildren();
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        RefPtr<Node> child = children_[i];
+        child->visit(list, nodeToWorld);
+    }
+}
+
 void Node::draw(DrawList&, const DrawState&) {}
 
 Scene* Node::getScene() const {

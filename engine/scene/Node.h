@@ -216,6 +216,9 @@ class Node : public Ref {
     void markDirty() const;
     void updateDisplayedOpacity(uint8_t parentOpacity);
     void updateDisplayedColor(const Color3B& parentColor);
+    // Visits every child in draw order, `nodeToWorld` standing for this node's place, without
+    // this node's own drawing.
+    void visitChildren(DrawList& list, const AffineTransform& nodeToWorld);
 
   private:
     void insertChild(const RefPtr<Node>& child, int localZOrder);

@@ -61,18 +61,30 @@ std::vector<PixelRect> damageBetween(const FrameRecord& before, const FrameRecor
     std::vector<char> oldUsed(olds.size());
     std::vector<int> matchedOld;  // old index of each matched new item, in the new order
     std::vector<int> matchedNew;  // and the new item's index
-    for (std::size_t j = 0; j < news.size(); ++j) {
-        auto it = std::lower_bound(byKey.begin(), byKey.end(),
-                                   std::pair<std::uint64_t, int>{news[j].key, -1});
+    // The old item with `key` not yet paired, or -1.
+    auto unusedOld = [&](std::uint64_t key) {
+        auto it = std::lower_bound(byKey.begin(), byKey.end(), std::pair<std::uint64_t, int>{key, -1});
         // Equal keys (the same texture drawn twice in one place) pair up in order.
-        while (it != byKey.end() && it->first == news[j].key && oldUsed[std::size_t(it->second)])
+        while (it != byKey.end() && it->first == key && oldUsed[std::size_t(it->second)])
             ++it;
-        if (it == byKey.end() || it->first != news[j].key) {
-            damage.push_back(news[j].bounds);
+        return it == byKey.end() || it->first != key ? -1 : it->second;
+    };
+    for (std::size_t j = 0; j < news.size(); ++j) {
+        const RecordedItem& item = news[j];
+        int old = unusedOld(item.key);
+        if (old < 0 && item.keyBeforeChange != 0) {
+            // The same draw of a texture partly redrawn since: only the redrawn part changed.
+            old = unusedOld(item.keyBeforeChange);
+            if (old >= 0)
+                damage.insert(damage.end(), after.changes.begin() + item.changeFirst,
+                              after.changes.begin() + item.changeFirst + item.changeCount);
+        }
+        if (old < 0) {
+            damage.push_back(item.bounds);
             continue;
         }
-        oldUsed[std::size_t(it->second)] = 1;
-        matchedOld.push_back(it->second);
+        oldUsed[std::size_t(old)] = 1;
+        matchedOld.push_back(old);
         matchedNew.push_back(static_cast<int>(j));
     }
     for (std::size_t i = 0; i < olds.size(); ++i)

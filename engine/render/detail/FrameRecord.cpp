@@ -72,18 +72,33 @@ FrameRecorder::FrameRecorder(FrameRecord& record, const AffineTransform& worldTo
                              PixelRect frame)
     : record_(record), worldToDevice_(worldToDevice), frame_(frame) {}
 
-void FrameRecorder::addDraw(RecordedCall call, const Rect& deviceBox, std::uint64_t key) {
+void FrameRecorder::addDraw(RecordedCall call, const Rect& deviceBox, std::uint64_t key,
+                            const Texture2D* texture, const AffineTransform& toDevice) {
     const PixelRect limit = clips_.empty() ? frame_ : clips_.back().box;
     const PixelRect bounds = pixelsOf(deviceBox, limit);
     if (bounds.empty()) return;  // nothing of it shows
     key = mix(mix(key, bounds), clips_.empty() ? 0 : clips_.back().key);
+    // The pixels' name comes last, so that the key with the previous pixels can be made alike.
+    const std::uint64_t full = mix(key, texture ? texture->contentId() : 0);
     if (layers_.empty()) {
         call.item = static_cast<int>(record_.items.size());
-        record_.items.push_back({key, bounds});
+        RecordedItem item{full, bounds};
+        if (texture && texture->previousContentId() != 0) {
+            item.keyBeforeChange = mix(key, texture->previousContentId());
+            item.changeFirst = static_cast<std::uint32_t>(record_.changes.size());
+            for (const PixelRect& r : texture->lastChange()) {
+                const Rect changed(float(r.x), float(r.y), float(r.width), float(r.height));
+                const PixelRect onDevice = pixelsOf(toDevice.apply(changed), bounds);
+                if (!onDevice.empty()) record_.changes.push_back(onDevice);
+            }
+            item.changeCount =
+                static_cast<std::uint32_t>(record_.changes.size()) - item.changeFirst;
+        }
+        record_.items.push_back(item);
     } else {
         Layer& layer = layers_.back();
         call.item = layer.item;
-        layer.key = mix(layer.key, key);
+        layer.key = mix(layer.key, full);
         layer.bounds = layer.bounds.unionWith(bounds);
     }
     record_.calls.push_back(call);
@@ -104,12 +119,12 @@ void FrameRecorder::drawTexture(const Texture2D& texture, const Rect& sourcePixe
     call.color = color;
     call.opacity = opacity;
     call.blend = blend;
-    std::uint64_t key = mix(mix(1, texture.contentId()), sourcePixels);
+    std::uint64_t key = mix(1, sourcePixels);
     key = mix(mix(key, toDevice), blend);
     key = mix(key, std::uint64_t(color.r) << 24 | std::uint64_t(color.g) << 16 |
                        std::uint64_t(color.b) << 8 | opacity);
     key = mix(key, static_cast<std::uint64_t>(texture.filter()));
-    addDraw(call, toDevice.apply(sourcePixels), key);
+    addDraw(call, toDevice.apply(sourcePixels), key, &texture, toDevice);
 }
 
 void FrameRecorder::fillRect(const Rect& rect, const AffineTransform& toWorld, const Color4B& color,

@@ -42,14 +42,21 @@ struct RecordedCall {
 struct RecordedItem {
     std::uint64_t key = 0;
     PixelRect bounds;
+    // A texture drawn alone whose pixels were partly redrawn: the key the same draw had with the
+    // texture's previous pixels (0 when not known), and the device pixels that changed, as
+    // changeCount rectangles of FrameRecord::changes from changeFirst.
+    std::uint64_t keyBeforeChange = 0;
+    std::uint32_t changeFirst = 0, changeCount = 0;
 };
 
 struct FrameRecord {
     std::vector<RecordedCall> calls;
     std::vector<RecordedItem> items;
+    std::vector<PixelRect> changes;
     void clear() {
         calls.clear();
         items.clear();
+        changes.clear();
     }
 };
 
@@ -82,8 +89,11 @@ class FrameRecorder final : public RenderContext {
         std::uint64_t key;
         PixelRect bounds;
     };
-    // Adds a draw covering `box` (device pixels before clipping) with `key`.
-    void addDraw(RecordedCall call, const Rect& deviceBox, std::uint64_t key);
+    // Adds a draw covering `box` (device pixels before clipping) with `key`; for a texture draw,
+    // the texture it shows, placed on the device by `toDevice`.
+    void addDraw(RecordedCall call, const Rect& deviceBox, std::uint64_t key,
+                 const Texture2D* texture = nullptr,
+                 const AffineTransform& toDevice = AffineTransform::identity());
     void closeLayer(RecordedCall end, std::uint64_t stencilKey);
 
     FrameRecord& record_;

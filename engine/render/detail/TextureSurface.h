@@ -9,6 +9,8 @@
 
 #include <cairo.h>
 
+#include <vector>
+
 #include "engine/base/Ref.h"
 #include "engine/render/Texture2D.h"
 
@@ -22,6 +24,8 @@ struct TextureSurfaceAccess {
     static RefPtr<Texture2D> wrap(cairo_surface_t* surface, bool hasAlpha = true);
     // Whoever redrew the pixels says so: the texture's content id is renewed.
     static void pixelsChanged(Texture2D& texture);
+    // Only `rects` (pixels, rows top first) were redrawn.
+    static void pixelsChanged(Texture2D& texture, const std::vector<PixelRect>& rects);
 };
 
 // The surface behind a texture; valid while the texture lives.

@@ -1,0 +1,54 @@
+#pragma once
+
+// A node whose children are composed into a picture of their own, drawn into the frame as one
+// quad. The picture is composed again only where a child changed (as the frame is), and the frame
+// then composes only those pixels again: many still things under moving ones (the shadows of
+// the pieces at rest on a board) cost one draw per frame instead of one each.
+//
+// The picture covers `area` of the node's own coordinates at `pixelsPerUnit`; what the children
+// draw outside it is not shown. The resolution is kept to at most `maxPixels` pixels in all, so
+// that a zoom far in shows the picture scaled rather than one too large to keep.
+
+#include "engine/render/Drawable.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class CachedLayer : public Node, public Drawable {
+  public:
+    static RefPtr<CachedLayer> create(const Rect& area, float pixelsPerUnit, long long maxPixels);
+
+    // A new area or resolution composes the picture whole at the next frame.
+    void setArea(const Rect& area);
+    void setPixelsPerUnit(float pixelsPerUnit);
+    const Rect& getArea() const { return area_; }
+    // The picture's pixel size after the limit.
+    int pixelWidth() const { return renderer_.width(); }
+    int pixelHeight() const { return renderer_.height(); }
+    // Times the picture was composed (whole or in part).
+    unsigned long long timesComposed() const { return renderer_.framesComposed(); }
+
+    void visit(DrawList& list, const AffineTransform& parentToWorld) override;
+    void render(RenderContext& context, const DrawState& state) const override;
+
+  protected:
+    CachedLayer() = default;
+    bool initWithArea(const Rect& area, float pixelsPerUnit, long long maxPixels);
+
+  private:
+    // Sizes the picture for the area and resolution; false when nothing can show.
+    bool resize();
+    void compose();
+
+    Rect area_;
+    float pixelsPerUnit_ = 1;
+    long long maxPixels_ = 0;
+    bool usable_ = false;
+    Renderer renderer_;
+    RefPtr<Texture2D> picture_;
+    DrawList children_;
+};
+
+}  // namespace engine
