@@ -2,11 +2,21 @@
 
 #include "engine/render/RenderContext.h"
 
+#include <cmath>
 #include <vector>
 
 #include "engine/render/Drawable.h"
 
 namespace engine {
+
+AffineTransform RenderContext::placeOnDevice(AffineTransform toDevice, Placement placement) {
+    if (placement == Placement::WholePixels && std::isfinite(toDevice.tx) &&
+        std::isfinite(toDevice.ty)) {
+        toDevice.tx = std::round(toDevice.tx);
+        toDevice.ty = std::round(toDevice.ty);
+    }
+    return toDevice;
+}
 
 void RenderContext::drawList(const DrawList& list) {
     struct Open {

@@ -17,6 +17,11 @@ namespace engine {
 class DrawList;
 class Texture2D;
 
+// Where a texture's pixels land: exactly where its transform puts them, or moved by less than a
+// device pixel so that they start on a whole one. A moving picture placed on whole pixels is
+// copied from frame to frame rather than resampled at each new fraction of a pixel.
+enum class Placement : std::uint8_t { Exact, WholePixels };
+
 class RenderContext {
   public:
     virtual ~RenderContext() = default;
@@ -26,7 +31,8 @@ class RenderContext {
     // multiplies the texture and `opacity` scales it.
     virtual void drawTexture(const Texture2D& texture, const Rect& sourcePixels,
                              const AffineTransform& textureToWorld, const Color3B& color,
-                             std::uint8_t opacity, BlendFunc blend) = 0;
+                             std::uint8_t opacity, BlendFunc blend,
+                             Placement placement = Placement::Exact) = 0;
     // Fills `rect` (in the coordinates that `toWorld` maps to the world) with a straight-alpha
     // colour.
     virtual void fillRect(const Rect& rect, const AffineTransform& toWorld, const Color4B& color,
@@ -46,6 +52,10 @@ class RenderContext {
 
     // Runs every command of `list` against this context, in order.
     void drawList(const DrawList& list);
+
+  protected:
+    // A texture's texture-to-device mapping as `placement` places it.
+    static AffineTransform placeOnDevice(AffineTransform toDevice, Placement placement);
 };
 
 }  // namespace engine

@@ -41,6 +41,13 @@ void CachedLayer::setPixelsPerUnit(float pixelsPerUnit) {
     markDirty();
 }
 
+void CachedLayer::setFilter(TextureFilter filter) {
+    if (filter == filter_) return;
+    filter_ = filter;
+    // The filter is no child's change: the frame is drawn again for it.
+    markDirty();
+}
+
 bool CachedLayer::resize() {
     const float w = area_.size.width, h = area_.size.height;
     usable_ = false;
@@ -73,14 +80,15 @@ void CachedLayer::compose() {
     renderer_.render(children_);
     children_.clear();
     picture_ = renderer_.frameTexture();
+    if (picture_) picture_->setFilter(filter_);
 }
 
 void CachedLayer::render(RenderContext& context, const DrawState& state) const {
     if (!picture_) return;
     const float pw = float(renderer_.width()), ph = float(renderer_.height());
     // Picture pixels (rows top first) onto the area, design y up.
-    const AffineTransform pixelsToNode{area_.size.width / pw,       0, 0, -area_.size.height / ph,
-                                       area_.minX(), area_.maxY()};
+    const AffineTransform pixelsToNode{
+        area_.size.width / pw, 0, 0, -area_.size.height / ph, area_.minX(), area_.maxY()};
     context.drawTexture(*picture_, Rect(0, 0, pw, ph), state.nodeToWorld.after(pixelsToNode),
                         state.color, state.opacity, kBlendAlphaPremultiplied);
 }

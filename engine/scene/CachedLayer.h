@@ -24,6 +24,8 @@ class CachedLayer : public Node, public Drawable {
     void setArea(const Rect& area);
     void setPixelsPerUnit(float pixelsPerUnit);
     const Rect& getArea() const { return area_; }
+    // How the picture is sampled when shown scaled (linear by default).
+    void setFilter(TextureFilter filter);
     // The picture's pixel size after the limit.
     int pixelWidth() const { return renderer_.width(); }
     int pixelHeight() const { return renderer_.height(); }
@@ -45,6 +47,7 @@ class CachedLayer : public Node, public Drawable {
     Rect area_;
     float pixelsPerUnit_ = 1;
     long long maxPixels_ = 0;
+    TextureFilter filter_ = TextureFilter::Linear;
     bool usable_ = false;
     Renderer renderer_;
     RefPtr<Texture2D> picture_;

@@ -104,6 +104,12 @@ void Sprite::setFlippedY(bool flipped) {
     markDirty();
 }
 
+void Sprite::setPlacement(Placement placement) {
+    if (placement == placement_) return;
+    placement_ = placement;
+    markDirty();
+}
+
 void Sprite::setBlendFunc(BlendFunc blend) {
     if (blend == blend_) return;
     blend_ = blend;
@@ -138,7 +144,7 @@ void Sprite::render(RenderContext& context, const DrawState& state) const {
         rotated_ ? Rect(rectPixels_.origin, {rectPixels_.size.height, rectPixels_.size.width})
                  : rectPixels_;
     context.drawTexture(*texture_, stored, state.nodeToWorld.after(textureToNode()), state.color,
-                        state.opacity, blend_);
+                        state.opacity, blend_, placement_);
 }
 
 }  // namespace engine

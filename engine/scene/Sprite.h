@@ -45,6 +45,10 @@ class Sprite : public Node, public Drawable {
 
     void setBlendFunc(BlendFunc blend);
     BlendFunc getBlendFunc() const { return blend_; }
+    // Where the texture lands on the frame's pixels (exactly, by default): whole pixels suit a
+    // sprite that moves every frame, e.g. under a finger.
+    void setPlacement(Placement placement);
+    Placement getPlacement() const { return placement_; }
 
     void draw(DrawList& list, const DrawState& state) override;
     void render(RenderContext& context, const DrawState& state) const override;
@@ -64,6 +68,7 @@ class Sprite : public Node, public Drawable {
     Size originalPixels_;
     bool flipX_ = false, flipY_ = false;
     BlendFunc blend_ = kBlendAlphaPremultiplied;
+    Placement placement_ = Placement::Exact;
 };
 
 }  // namespace engine

@@ -177,6 +177,12 @@ void GameScene::buildBoard() {
     // shifted by half of what the scale took off the width, so the frame sits centred.
     board_->setPosition({visible_.width * (1 - kBoard.startScale) / 2, board_->getPositionY()});
     board_->setOnZooming([this](bool zooming) { drawBackgroundFast(zooming); });
+    // The shadows, scaled from their own picture, take the nearest pixel while the board moves.
+    board_->setOnMoving([this](bool moving) {
+        if (shadows_)
+            shadows_->setFilter(moving ? engine::TextureFilter::Nearest
+                                       : engine::TextureFilter::Linear);
+    });
     board_->setOnSettled([this] { sharpenPieces(); });
 
     boardFrame_ = engine::LayerColor::create(kBoard.frameColor, kBoard.frameSide, kBoard.frameSide);
@@ -185,6 +191,10 @@ void GameScene::buildBoard() {
     boardFrame_->setPosition(board_->getContentSize().width / 2,
                              boardFrameY(MivoGame::sharedGame()->getDeviceType()));
     board_->addChild(boardFrame_, kFrameZ);
+    const float side = kBoard.frameSide;
+    const engine::Rect aroundFrame(boardFrame_->getPositionX() - side * 1.5f,
+                                   boardFrame_->getPositionY() - side * 1.5f, side * 3, side * 3);
+    buildShadowLayer(background_ ? background_->getBoundingBox() : aroundFrame);
 }
 
 void GameScene::buildBottomBar() {
@@ -365,7 +375,7 @@ void GameScene::discardPieces() {
     // Missing art: no half-cut puzzle (neighbours are found by grid index).
     for (const RefPtr<Piece>& made : allPieces_) {
         made->clearConnectedPieces();
-        made->setShadowLayer(nullptr);
+        made->setShadowLayers(nullptr, nullptr);
         made->removeFromParent();
     }
     allPieces_.clear();

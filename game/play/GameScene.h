@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/event/EventListenerCustom.h"
+#include "engine/scene/CachedLayer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "game/play/Autosave.h"
@@ -154,6 +155,10 @@ class GameScene : public engine::Layer {
     // Takes a cut or resumed piece onto this board's shadows, composed at the board's scale.
     engine::RefPtr<Piece> makePiece(const PieceCut& cut, const EDGE* edges, int angle);
     float composeScaleFor(const Piece& piece) const;
+    // The shadows of the pieces resting on the board, composed as one picture over the
+    // background's area (or around the frame without one), at the board's scale.
+    void buildShadowLayer(const engine::Rect& boardArea);
+    float shadowScale() const;
     // While the board zooms, its background (a picture over the whole frame) is drawn with the
     // nearest texel, the costliest part of such a frame otherwise; sharp again once settled.
     void drawBackgroundFast(bool fast);
@@ -171,6 +176,7 @@ class GameScene : public engine::Layer {
     engine::RefPtr<engine::Sprite> background_;
     engine::RefPtr<PanZoomLayer> board_;
     engine::RefPtr<engine::LayerColor> boardFrame_;
+    engine::RefPtr<engine::CachedLayer> shadows_;
     engine::RefPtr<engine::Sprite> bottomBar_;
     engine::RefPtr<engine::Texture2D> texture_;
     engine::RefPtr<PieceTray> tray_;

@@ -3,10 +3,12 @@
 // ones out of sight drop back to the start scale, so memory stays bounded at any zoom.
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/ContentScale.h"
 #include "engine/scene/Director.h"
 #include "game/play/GameScene.h"
+#include "game/play/GameSceneOrder.h"
 
 using engine::RefPtr;
 using engine::Vec2;
@@ -24,11 +26,33 @@ float screenScale() {
 
 }  // namespace
 
+void GameScene::buildShadowLayer(const engine::Rect& boardArea) {
+    // The frame's own coordinates: the board's less the frame's bottom-left.
+    const Vec2 frameOrigin =
+        boardFrame_->getPosition() -
+        Vec2(boardFrame_->getContentSize().width / 2, boardFrame_->getContentSize().height / 2);
+    const engine::Rect area(boardArea.origin - frameOrigin, boardArea.size);
+    // Pixel for pixel at the start scale (the board is built at it); zoomed further in, the
+    // soft shadows show scaled from at most the frame's pixels or the start's, whichever is more.
+    const float start = shadowScale(), screen = screenScale();
+    const double startPixels =
+        std::ceil(double(area.size.width) * start) * std::ceil(double(area.size.height) * start);
+    const double framePixels =
+        std::ceil(double(visible_.width) * screen) * std::ceil(double(visible_.height) * screen);
+    shadows_ = engine::CachedLayer::create(
+        area, start, static_cast<long long>(std::max(startPixels, framePixels)));
+    if (shadows_) boardFrame_->addChild(shadows_, kLooseShadowZ);
+}
+
+float GameScene::shadowScale() const {
+    return screenScale() * board_->getScale() * boardFrame_->getScale();
+}
+
 RefPtr<Piece> GameScene::makePiece(const PieceCut& cut, const EDGE* edges, int angle) {
     const float start = screenScale() * board_->GetMinScale();
     RefPtr<Piece> piece = Piece::create(texture_, cut.rect, edges, cut.position, angle, start,
                                         Piece::Composing::WhenShown);
-    if (piece) piece->setShadowLayer(boardFrame_.get());
+    if (piece) piece->setShadowLayers(shadows_.get(), boardFrame_.get());
     return piece;
 }
 
@@ -53,6 +77,7 @@ bool GameScene::sharpenPieces() {
     bool any = false;
     for (const RefPtr<Piece>& piece : allPieces_)
         any = piece->recompose(composeScaleFor(*piece)) || any;
+    if (shadows_) shadows_->setPixelsPerUnit(shadowScale());
     // The last zoom's shapes go (they are large); the pieces in view make this zoom's as they are
     // drawn.
     play::releasePieceArt();

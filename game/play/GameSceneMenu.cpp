@@ -26,7 +26,7 @@ void GameScene::restartPuzzle() {
         piece->clearConnectedPieces();
         piece->stopAllActions();
         events.removeEventListenersForTarget(piece.get());
-        piece->setShadowLayer(nullptr);
+        piece->setShadowLayers(nullptr, nullptr);
         piece->removeFromParent();
     }
     allPieces_.clear();

@@ -46,12 +46,20 @@ void PanZoomLayer::SetPanBoundsRect(const engine::Rect& rect) {
 }
 
 void PanZoomLayer::changed() {
-    if (!onSettled_ && !onZooming_) return;
+    if (!onSettled_ && !onZooming_ && !onMoving_) return;
+    if (!moving_) {
+        moving_ = true;
+        if (onMoving_) onMoving_(true);
+    }
     scheduleOnce(
         [this](float) {
             if (zooming_) {
                 zooming_ = false;
                 if (onZooming_) onZooming_(false);
+            }
+            if (moving_) {
+                moving_ = false;
+                if (onMoving_) onMoving_(false);
             }
             if (onSettled_) onSettled_();
         },

@@ -38,6 +38,9 @@ class PanZoomLayer : public engine::LayerColor {
         onZooming_ = std::move(zooming);
     }
     bool isZooming() const { return zooming_; }
+    // Called with true when the scale or the position starts to change, and with false once the
+    // board settles (just before the settled callback).
+    void setOnMoving(std::function<void(bool moving)> moving) { onMoving_ = std::move(moving); }
 
     // While holding, every touch is ignored (a running glide still decays).
     void Holding() { holding_ = true; }
@@ -72,5 +75,6 @@ class PanZoomLayer : public engine::LayerColor {
     engine::RefPtr<engine::EventListenerTouchAllAtOnce> listener_;
     std::function<void()> onSettled_;
     std::function<void(bool)> onZooming_;
-    bool zooming_ = false;
+    std::function<void(bool)> onMoving_;
+    bool zooming_ = false, moving_ = false;
 };

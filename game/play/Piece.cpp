@@ -123,20 +123,26 @@ void Piece::draw(engine::DrawList& list, const engine::DrawState& state) {
     engine::Sprite::draw(list, state);
 }
 
-void Piece::setShadowLayer(engine::Node* layer) {
+void Piece::setShadowLayers(engine::Node* resting, engine::Node* lifted) {
     if (shadow_) shadow_->removeFromParent();
-    shadowLayer_ = engine::WeakRef<engine::Node>(layer);
+    restingLayer_ = engine::WeakRef<engine::Node>(resting);
+    liftedLayer_ = engine::WeakRef<engine::Node>(lifted ? lifted : resting);
     updateShadow();
 }
 
 void Piece::setLifted(bool lifted) {
     if (lifted == lifted_) return;
     lifted_ = lifted;
+    // Under a finger the piece and its shadow move every frame: on whole pixels they are copied
+    // rather than resampled each time.
+    const auto placement = lifted ? engine::Placement::WholePixels : engine::Placement::Exact;
+    setPlacement(placement);
     updateShadow();
 }
 
 void Piece::updateShadow() {
-    const RefPtr<engine::Node> layer = shadowLayer_.lock();
+    const RefPtr<engine::Node> layer =
+        restingLayer_.lock() ? (lifted_ ? liftedLayer_ : restingLayer_).lock() : nullptr;
     const bool shows = layer && !placed_ && !storePiece_;
     if (!shows) {
         if (shadow_) shadow_->removeFromParent();
@@ -156,6 +162,7 @@ void Piece::updateShadow() {
     } else if (shadow_->getLocalZOrder() != z) {
         shadow_->setLocalZOrder(z);
     }
+    shadow_->setPlacement(getPlacement());
     const ShadowLook& look = lifted_ ? kLifted : kResting;
     shadow_->setOpacity(look.opacity);
     shadow_->setScale(look.scale);

@@ -59,9 +59,11 @@ class Piece : public engine::Sprite {
     bool isComposePending() const { return pending_; }
     // Composes a waiting picture now (true when it could be made or nothing waited).
     bool composeNow();
-    // The node the shadow lies on while the piece is loose there (the board frame); null takes
-    // the shadow away, as before the piece leaves the board for good.
-    void setShadowLayer(engine::Node* layer);
+    // The nodes the shadow lies on while the piece is loose on the board: `resting` while it
+    // lies still (the board's cached layer of shadows), `lifted` while a finger holds it (the
+    // board frame). A null `resting` takes the shadow away, as before the piece leaves the board
+    // for good.
+    void setShadowLayers(engine::Node* resting, engine::Node* lifted);
     // Held by a finger: a deeper shadow further below, over the loose pieces.
     void setLifted(bool lifted);
     bool isLifted() const { return lifted_; }
@@ -124,6 +126,6 @@ class Piece : public engine::Sprite {
     float pointsPerUnit_ = 0, bodyUnits_ = 0, composedScale_ = 0;
     bool composeWhenShown_ = false, pending_ = false;
     engine::RefPtr<engine::Sprite> shadow_, flash_;
-    engine::WeakRef<engine::Node> shadowLayer_;
+    engine::WeakRef<engine::Node> restingLayer_, liftedLayer_;
     bool lifted_ = false;
 };

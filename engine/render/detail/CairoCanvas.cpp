@@ -293,14 +293,14 @@ cairo_surface_t* CairoCanvas::preparedCopy(const Texture2D& texture, int x, int 
         }
     }
     cairo_surface_mark_dirty(copy);
-    copies_[key] = Copy{WeakRef<Texture2D>(const_cast<Texture2D*>(&texture)),
-                        texture.contentId(), copy, frame_};
+    copies_[key] = Copy{WeakRef<Texture2D>(const_cast<Texture2D*>(&texture)), texture.contentId(),
+                        copy, frame_};
     return copy;
 }
 
 void CairoCanvas::drawTexture(const Texture2D& texture, const Rect& sourcePixels,
                               const AffineTransform& textureToWorld, const Color3B& color,
-                              std::uint8_t opacity, BlendFunc blend) {
+                              std::uint8_t opacity, BlendFunc blend, Placement placement) {
     if (opacity == 0 && blend == kBlendAlphaPremultiplied) return;
     if (!(sourcePixels.size.width > 0) || !(sourcePixels.size.height > 0)) return;
     const BlendPlan plan = planFor(blend);
@@ -325,7 +325,7 @@ void CairoCanvas::drawTexture(const Texture2D& texture, const Rect& sourcePixels
         originY = y0;
         if (plan.bakeOpacity) paintAlpha = 1;
     }
-    const AffineTransform toDevice = worldToDevice_.after(textureToWorld);
+    const AffineTransform toDevice = placeOnDevice(worldToDevice_.after(textureToWorld), placement);
     if (!coversPixels(toDevice)) return;
     if (const Copy* placed =
             placedFor(texture, sourcePixels, toDevice, plan.op, color,
@@ -379,6 +379,9 @@ const CairoCanvas::Copy* CairoCanvas::placedFor(const Texture2D& texture, const 
                                                 cairo_surface_t* source, double originX,
                                                 double originY) {
     if (!cachePlaced_ || (op != CAIRO_OPERATOR_OVER && op != CAIRO_OPERATOR_ADD)) return nullptr;
+    // The nearest texel is cheap to take every time, and a copy would round its choice apart
+    // from drawing through the transform.
+    if (texture.filter() == TextureFilter::Nearest) return nullptr;
     constexpr float eps = 1e-4f;
     if (!hasStraightAxes(toDevice)) return nullptr;
     // Already a plain blit.

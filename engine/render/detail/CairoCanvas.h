@@ -52,7 +52,8 @@ class CairoCanvas final : public RenderContext {
 
     void drawTexture(const Texture2D& texture, const Rect& sourcePixels,
                      const AffineTransform& textureToWorld, const Color3B& color,
-                     std::uint8_t opacity, BlendFunc blend) override;
+                     std::uint8_t opacity, BlendFunc blend,
+                     Placement placement = Placement::Exact) override;
     void fillRect(const Rect& rect, const AffineTransform& toWorld, const Color4B& color,
                   BlendFunc blend) override;
     void pushClipRect(const Rect& rect, const AffineTransform& toWorld) override;

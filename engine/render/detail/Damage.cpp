@@ -63,7 +63,8 @@ std::vector<PixelRect> damageBetween(const FrameRecord& before, const FrameRecor
     std::vector<int> matchedNew;  // and the new item's index
     // The old item with `key` not yet paired, or -1.
     auto unusedOld = [&](std::uint64_t key) {
-        auto it = std::lower_bound(byKey.begin(), byKey.end(), std::pair<std::uint64_t, int>{key, -1});
+        auto it =
+            std::lower_bound(byKey.begin(), byKey.end(), std::pair<std::uint64_t, int>{key, -1});
         // Equal keys (the same texture drawn twice in one place) pair up in order.
         while (it != byKey.end() && it->first == key && oldUsed[std::size_t(it->second)])
             ++it;

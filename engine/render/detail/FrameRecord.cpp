@@ -106,10 +106,10 @@ void FrameRecorder::addDraw(RecordedCall call, const Rect& deviceBox, std::uint6
 
 void FrameRecorder::drawTexture(const Texture2D& texture, const Rect& sourcePixels,
                                 const AffineTransform& textureToWorld, const Color3B& color,
-                                std::uint8_t opacity, BlendFunc blend) {
+                                std::uint8_t opacity, BlendFunc blend, Placement placement) {
     if (opacity == 0 && blend == kBlendAlphaPremultiplied) return;
     if (!(sourcePixels.size.width > 0) || !(sourcePixels.size.height > 0)) return;
-    const AffineTransform toDevice = worldToDevice_.after(textureToWorld);
+    const AffineTransform toDevice = placeOnDevice(worldToDevice_.after(textureToWorld), placement);
     if (!coversPixels(toDevice)) return;
     RecordedCall call;
     call.kind = RecordedCall::Kind::Texture;
@@ -119,6 +119,7 @@ void FrameRecorder::drawTexture(const Texture2D& texture, const Rect& sourcePixe
     call.color = color;
     call.opacity = opacity;
     call.blend = blend;
+    call.placement = placement;
     std::uint64_t key = mix(1, sourcePixels);
     key = mix(mix(key, toDevice), blend);
     key = mix(key, std::uint64_t(color.r) << 24 | std::uint64_t(color.g) << 16 |
@@ -270,7 +271,7 @@ void replay(const FrameRecord& record, const std::vector<PixelRect>& damage,
         switch (call.kind) {
             case Kind::Texture:
                 target.drawTexture(*call.texture, call.rect, call.transform, call.color,
-                                   call.opacity, call.blend);
+                                   call.opacity, call.blend, call.placement);
                 break;
             case Kind::Fill:
                 target.fillRect(call.rect, call.transform, call.fill, call.blend);

@@ -27,6 +27,7 @@ struct RecordedCall {
     enum class Kind : std::uint8_t { Texture, Fill, PushClip, PopClip, BeginLayer, EndLayer };
     Kind kind = Kind::Texture;
     bool inverted = false;
+    Placement placement = Placement::Exact;
     std::uint8_t opacity = 255;
     Color3B color;
     Color4B fill;
@@ -67,7 +68,8 @@ class FrameRecorder final : public RenderContext {
 
     void drawTexture(const Texture2D& texture, const Rect& sourcePixels,
                      const AffineTransform& textureToWorld, const Color3B& color,
-                     std::uint8_t opacity, BlendFunc blend) override;
+                     std::uint8_t opacity, BlendFunc blend,
+                     Placement placement = Placement::Exact) override;
     void fillRect(const Rect& rect, const AffineTransform& toWorld, const Color4B& color,
                   BlendFunc blend) override;
     void pushClipRect(const Rect& rect, const AffineTransform& toWorld) override;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 
 #include "engine/base/ContentScale.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/CachedLayer.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/ClippingRectangleNode.h"
 #include "engine/scene/LayerColor.h"
@@ -291,6 +294,161 @@ TEST_P(DamageTrackingTest, ANewSizeOrClearColourComposesTheWholeFrame) {
     composeAndCheck(*board.root, "new size");
     ASSERT_EQ(tracked_.damage().size(), 1u);
     EXPECT_EQ(tracked_.damage()[0].width, tracked_.width());
+}
+
+// Shaped sprites scattered over most of the design area, the way shadows lie on a board.
+std::vector<RefPtr<Sprite>> scatter(Node& parent, const RefPtr<Texture2D>& texture, int count) {
+    std::vector<RefPtr<Sprite>> sprites;
+    for (int i = 0; i < count; ++i) {
+        auto sprite = Sprite::createWithTexture(texture);
+        sprite->setPosition(14.0f + float(i * 29 % 130), 12.0f + float(i * 17 % 96));
+        sprite->setOpacity(std::uint8_t(80 + i * 10));
+        parent.addChild(sprite, i % 3);
+        sprites.push_back(sprite);
+    }
+    return sprites;
+}
+
+TEST_P(DamageTrackingTest, ACachedLayerShowsItsChildrenAsIfDrawnStraight) {
+    const RefPtr<Texture2D> shape = picture(24, 24, 2, true);
+    const RefPtr<Texture2D> ground =
+        picture(int(kDesign.width * scale_), int(kDesign.height * scale_), 9, false);
+    auto onGround = [&ground]() {
+        RefPtr<Node> root = Node::create();
+        root->addChild(Sprite::createWithTexture(ground));
+        root->getChildren().back()->setAnchorPoint({0, 0});
+        return root;
+    };
+    RefPtr<Node> straight = onGround(), cached = onGround();
+    scatter(*straight, shape, 9);
+    auto layer = CachedLayer::create({0, 0, kDesign.width, kDesign.height}, scale_, 1 << 24);
+    ASSERT_TRUE(layer);
+    cached->addChild(layer, 1);
+    scatter(*layer, shape, 9);
+    EXPECT_EQ(layer->pixelWidth(), int(std::ceil(kDesign.width * scale_)));
+
+    Renderer reference;
+    reference.setFrameSize(tracked_.width(), tracked_.height());
+    reference.setDesignSize(kDesign);
+    list_.clear();
+    straight->visit(list_, AffineTransform::identity());
+    reference.render(list_);
+    composeAndCheck(*cached, "through the layer");
+    const Difference d = compare(tracked_, reference);
+    // Blending in the layer first rounds once more.
+    EXPECT_LE(d.worst, kTolerance + 1) << "pixel (" << d.x << ", " << d.y << ")";
+}
+
+TEST_P(DamageTrackingTest, AChildChangedInACachedLayerDamagesOnlyWhereItChanged) {
+    Board board(scale_);
+    auto layer =
+        CachedLayer::create({-20, -20, kDesign.width + 40, kDesign.height + 40}, scale_, 1 << 24);
+    ASSERT_TRUE(layer);
+    board.root->addChild(layer, 1);
+    std::vector<RefPtr<Sprite>> children = scatter(*layer, picture(24, 24, 2, true), 12);
+    composeAndCheck(*board.root, "first frame");
+    const auto composed = layer->timesComposed();
+
+    composeAndCheck(*board.root, "nothing changed");
+    EXPECT_TRUE(tracked_.damage().empty());
+    EXPECT_EQ(layer->timesComposed(), composed) << "a still layer is not composed again";
+
+    Sprite* mover = children[4].get();
+    const Vec2 from = mover->getPosition(), to = from + Vec2(9.5f, -6.25f);
+    mover->setPosition(to);
+    composeAndCheck(*board.root, "a child moved");
+    EXPECT_EQ(layer->timesComposed(), composed + 1);
+    EXPECT_TRUE(damageCovers(from.x, from.y));
+    EXPECT_TRUE(damageCovers(to.x, to.y));
+    // The two places of the 24-pixel sprite, not the whole layer.
+    EXPECT_LE(damagedArea(), (24 + 9.5f * scale_ + 8) * (24 + 6.25f * scale_ + 8));
+
+    // Another filter shows the whole picture again. (Nearest texels, taken by a redraw clipped to
+    // a change, may round to the neighbour of those a whole frame takes: it is meant for frames
+    // that move as a whole.)
+    layer->setScale(1.5f);
+    composeAndCheck(*board.root, "scaled");
+    layer->setFilter(TextureFilter::Nearest);
+    composeAndCheck(*board.root, "the nearest texel");
+    EXPECT_TRUE(damageCovers(10, 10) && damageCovers(150, 110));
+    layer->setFilter(TextureFilter::Linear);
+    composeAndCheck(*board.root, "linear again");
+
+    // Any sequence of changes to the children, the layer itself moving and zooming as a board
+    // does, and its resolution changing, ends as the whole last frame.
+    std::mt19937 random(5);
+    for (int frame = 0; frame < 60; ++frame) {
+        Sprite* child = children[random() % children.size()].get();
+        switch (random() % 6) {
+            case 0:
+                child->setPosition(child->getPosition() + Vec2(float(random() % 15) - 7, 3.5f));
+                break;
+            case 1:
+                child->setVisible(!child->isVisible());
+                break;
+            case 2:
+                child->setRotation(float(random() % 360));
+                break;
+            case 3:
+                layer->setPosition(float(random() % 9) - 4, float(random() % 7) * 0.5f);
+                break;
+            case 4:
+                layer->setScale(1 + float(random() % 5) * 0.25f);
+                break;
+            default:
+                layer->setPixelsPerUnit(scale_ * (1 + float(random() % 3) * 0.5f));
+                break;
+        }
+        composeAndCheck(*board.root, "frame " + std::to_string(frame));
+        if (HasFailure()) return;
+    }
+}
+
+TEST_P(DamageTrackingTest, ACachedLayerKeepsToItsLimitOfPixels) {
+    auto layer = CachedLayer::create({0, 0, 200, 100}, 4 * scale_, 20000);
+    ASSERT_TRUE(layer);
+    EXPECT_LE(layer->pixelWidth() * layer->pixelHeight(), 20000 * 1.05);
+    EXPECT_NEAR(double(layer->pixelWidth()) / layer->pixelHeight(), 2.0, 0.05);
+    layer->setPixelsPerUnit(0);
+    Board board(scale_);
+    board.root->addChild(layer);
+    composeAndCheck(*board.root, "a layer of no pixels draws nothing");
+}
+
+TEST_P(DamageTrackingTest, ASpriteOnWholePixelsLandsWhereItsRoundedPlaceWould) {
+    const RefPtr<Texture2D> shape = picture(24, 24, 2, true);
+    auto frameOf = [&](Vec2 position, Placement placement) {
+        auto root = Node::create();
+        auto sprite = Sprite::createWithTexture(shape);
+        sprite->setPosition(position);
+        sprite->setPlacement(placement);
+        root->addChild(sprite);
+        Renderer renderer;
+        renderer.setFrameSize(tracked_.width(), tracked_.height());
+        renderer.setDesignSize(kDesign);
+        DrawList list;
+        root->visit(list, AffineTransform::identity());
+        renderer.render(list);
+        return renderer.toImage();
+    };
+    // Design y up, rows down: the sprite's top-left corner lands on device (x s, (H - y) s).
+    const float half = shape->contentSize().width / 2;
+    const Vec2 at(40.3f, 51.7f);
+    const float cornerX = (at.x - half) * scale_, cornerY = (kDesign.height - at.y - half) * scale_;
+    const Vec2 rounded(std::round(cornerX) / scale_ + half,
+                       kDesign.height - std::round(cornerY) / scale_ - half);
+    const Image snapped = frameOf(at, Placement::WholePixels);
+    const Image exact = frameOf(rounded, Placement::Exact);
+    int worst = 0;
+    for (int y = 0; y < snapped.height(); ++y)
+        for (int x = 0; x < snapped.width(); ++x)
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(int((snapped.pixel(x, y) >> shift) & 255) -
+                                                 int((exact.pixel(x, y) >> shift) & 255)));
+    EXPECT_LE(worst, 1);
+    EXPECT_NE(frameOf(at, Placement::Exact).pixel(int(cornerX) + 12, int(cornerY) + 12),
+              snapped.pixel(int(cornerX) + 12, int(cornerY) + 12))
+        << "exactly placed, it lands between pixels";
 }
 
 INSTANTIATE_TEST_SUITE_P(ContentScales, DamageTrackingTest, ::testing::Values(1.0f, 1.5f, 2.25f),

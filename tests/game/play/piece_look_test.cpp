@@ -10,6 +10,7 @@
 
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/scene/CachedLayer.h"
 #include "game/play/GameHelper.h"
 #include "game/play/GameSceneOrder.h"
 #include "game/play/PieceTray.h"
@@ -45,6 +46,21 @@ class PieceLookTest : public PlayTest {
         std::optional<engine::Image> image = engine::Image::fromFile(path);
         EXPECT_TRUE(image);
         return image ? std::move(*image) : engine::Image();
+    }
+
+    // The board's picture of resting shadows (a child of the board frame).
+    const engine::CachedLayer* shadowLayer() const {
+        for (const auto& child : game->getBoardFrame()->getChildren())
+            if (const auto* layer = dynamic_cast<const engine::CachedLayer*>(child.get()))
+                return layer;
+        return nullptr;
+    }
+    // Every shadow on the board, resting or lifted.
+    int shadowsOnBoard() const {
+        int shadows = 0;
+        for (const auto& child : game->getBoardFrame()->getChildren())
+            shadows += dynamic_cast<Piece*>(child.get()) || child.get() == shadowLayer() ? 0 : 1;
+        return shadows + (shadowLayer() ? int(shadowLayer()->getChildrenCount()) : 0);
     }
 
     // Whether the piece's texture is opaque all round `board` (a board-frame point) for
@@ -135,7 +151,8 @@ TEST_F(PieceLookTest, ShadowsShowWhileAPieceIsLooseAndDeepenWhileItIsHeld) {
     a->addConnectedPieceRecursively(engine::RefPtr<Piece>(b));
     ASSERT_TRUE(a->getShadow());
     const engine::Sprite* resting = a->getShadow();
-    EXPECT_EQ(resting->getParent(), game->getBoardFrame());
+    ASSERT_TRUE(shadowLayer());
+    EXPECT_EQ(resting->getParent(), shadowLayer()) << "resting, it joins the board's shadows";
     EXPECT_EQ(resting->getLocalZOrder(), kLooseShadowZ);
     const Vec2 restOffset = resting->getPosition() - a->getPosition();
     EXPECT_LT(restOffset.y, 0) << "the shadow lies below the piece";
@@ -180,14 +197,13 @@ TEST_F(PieceLookTest, ShadowsShowWhileAPieceIsLooseAndDeepenWhileItIsHeld) {
     ASSERT_TRUE(a->getPlaced());
     EXPECT_FALSE(a->getShadow());
     EXPECT_FALSE(b->getShadow());
-    int sprites = 0, loose = 0;
+    int loose = 0;
     for (const auto& child : game->getBoardFrame()->getChildren()) {
         const auto* p = dynamic_cast<Piece*>(child.get());
-        sprites += p ? 0 : 1;
         loose += p && !p->getPlaced() ? 1 : 0;
     }
     EXPECT_EQ(loose, 1) << "the piece pulled out first";
-    EXPECT_EQ(sprites, loose) << "a shadow outlived its loose piece";
+    EXPECT_EQ(shadowsOnBoard(), loose) << "a shadow outlived its loose piece";
 }
 
 TEST_F(PieceLookTest, ASettledZoomRecomposesThePiecesOnScreenAtTheScaleShown) {
@@ -214,10 +230,7 @@ TEST_F(PieceLookTest, ASettledZoomRecomposesThePiecesOnScreenAtTheScaleShown) {
     EXPECT_NEAR(near->getTexture()->pixelWidth(), box.width * near->getComposedScale(), 0.01);
     EXPECT_EQ(near->getContentSize(), box) << "a sharper picture, the same piece";
     EXPECT_EQ(away->getComposedScale(), startScale) << "out of sight: left as it was";
-    int shadows = 0;
-    for (const auto& child : game->getBoardFrame()->getChildren())
-        shadows += dynamic_cast<Piece*>(child.get()) ? 0 : 1;
-    EXPECT_EQ(shadows, 2) << "one shadow for each loose piece, however often composed";
+    EXPECT_EQ(shadowsOnBoard(), 2) << "one shadow for each loose piece, however often composed";
     ASSERT_TRUE(near->getShadow());
     EXPECT_GT(near->getShadow()->getTexture()->contentScale(), startScale)
         << "the shadow is made again with its piece";
