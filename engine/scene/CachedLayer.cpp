@@ -77,10 +77,49 @@ void CachedLayer::compose() {
     // The children in the area's own coordinates, its bottom-left at the origin.
     const AffineTransform toArea = AffineTransform::translation(-area_.minX(), -area_.minY());
     visitChildren(children_, toArea);
+    const auto composed = renderer_.framesComposed();
     renderer_.render(children_);
     children_.clear();
     picture_ = renderer_.frameTexture();
     if (picture_) picture_->setFilter(filter_);
+    if (renderer_.framesComposed() != composed) findShownTiles();
+}
+
+void CachedLayer::findShownTiles() {
+    const int columns = (renderer_.width() + kTile - 1) / kTile;
+    const int rows = (renderer_.height() + kTile - 1) / kTile;
+    if (int(shown_.size()) != columns * rows) shown_.assign(std::size_t(columns) * rows, 1);
+    const std::uint8_t* pixels = renderer_.data();
+    const int stride = renderer_.stride();
+    for (const PixelRect& damaged : renderer_.damage()) {
+        const int c0 = std::max(0, damaged.x / kTile), r0 = std::max(0, damaged.y / kTile);
+        const int c1 = std::min(columns, (damaged.right() + kTile - 1) / kTile);
+        const int r1 = std::min(rows, (damaged.bottom() + kTile - 1) / kTile);
+        for (int r = r0; r < r1; ++r)
+            for (int c = c0; c < c1; ++c) {
+                const PixelRect tile = PixelRect{c * kTile, r * kTile, kTile, kTile}.intersection(
+                    {0, 0, renderer_.width(), renderer_.height()});
+                bool any = false;
+                for (int y = tile.y; y < tile.bottom() && !any; ++y) {
+                    // Premultiplied: a pixel shows something exactly when its word is not 0.
+                    const auto* row =
+                        reinterpret_cast<const std::uint32_t*>(pixels + std::ptrdiff_t(y) * stride);
+                    for (int x = tile.x; x < tile.right(); ++x)
+                        if (row[x] != 0) {
+                            any = true;
+                            break;
+                        }
+                }
+                shown_[std::size_t(r) * columns + c] = any;
+            }
+    }
+    // One draw a shown tile: a tile that fills or empties leaves the others' draws as they were.
+    tiles_.clear();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            if (shown_[std::size_t(r) * columns + c])
+                tiles_.push_back(PixelRect{c * kTile, r * kTile, kTile, kTile}.intersection(
+                    {0, 0, renderer_.width(), renderer_.height()}));
 }
 
 void CachedLayer::render(RenderContext& context, const DrawState& state) const {
@@ -89,8 +128,12 @@ void CachedLayer::render(RenderContext& context, const DrawState& state) const {
     // Picture pixels (rows top first) onto the area, design y up.
     const AffineTransform pixelsToNode{
         area_.size.width / pw, 0, 0, -area_.size.height / ph, area_.minX(), area_.maxY()};
-    context.drawTexture(*picture_, Rect(0, 0, pw, ph), state.nodeToWorld.after(pixelsToNode),
-                        state.color, state.opacity, kBlendAlphaPremultiplied);
+    const AffineTransform toWorld = state.nodeToWorld.after(pixelsToNode);
+    // Only the parts where something was drawn: most of a layer of shadows is clear.
+    for (const PixelRect& tile : tiles_)
+        context.drawTexture(
+            *picture_, Rect(float(tile.x), float(tile.y), float(tile.width), float(tile.height)),
+            toWorld, state.color, state.opacity, kBlendAlphaPremultiplied);
 }
 
 }  // namespace engine

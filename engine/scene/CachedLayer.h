@@ -9,6 +9,9 @@
 // draw outside it is not shown. The resolution is kept to at most `maxPixels` pixels in all, so
 // that a zoom far in shows the picture scaled rather than one too large to keep.
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/render/Drawable.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -43,6 +46,10 @@ class CachedLayer : public Node, public Drawable {
     // Sizes the picture for the area and resolution; false when nothing can show.
     bool resize();
     void compose();
+    // After a composition: which tiles of the picture hold anything.
+    void findShownTiles();
+
+    static constexpr int kTile = 128;
 
     Rect area_;
     float pixelsPerUnit_ = 1;
@@ -52,6 +59,8 @@ class CachedLayer : public Node, public Drawable {
     Renderer renderer_;
     RefPtr<Texture2D> picture_;
     DrawList children_;
+    std::vector<std::uint8_t> shown_;
+    std::vector<PixelRect> tiles_;
 };
 
 }  // namespace engine

@@ -121,7 +121,7 @@ GameScene::~GameScene() {
     for (const RefPtr<Piece>& piece : allPieces_)
         piece->clearConnectedPieces();
     // The background's texture stays in the cache: it leaves as it came, filtered.
-    drawBackgroundFast(false);
+    drawBoardFast(false);
     if (texture_) engine::TextureCache::shared().removeTexture(texture_.get());
     play::releasePieceArt();
     if (confirmListener_)
@@ -176,7 +176,7 @@ void GameScene::buildBoard() {
     // The layer scales about its origin, which would leave the frame off to the left; it starts
     // shifted by half of what the scale took off the width, so the frame sits centred.
     board_->setPosition({visible_.width * (1 - kBoard.startScale) / 2, board_->getPositionY()});
-    board_->setOnZooming([this](bool zooming) { drawBackgroundFast(zooming); });
+    board_->setOnZooming([this](bool zooming) { drawBoardFast(zooming); });
     // The shadows, scaled from their own picture, take the nearest pixel while the board moves.
     board_->setOnMoving([this](bool moving) {
         if (shadows_)
@@ -248,7 +248,7 @@ void GameScene::showBackgroundChooser() {
             RefPtr<engine::Texture2D> texture =
                 path.empty() ? nullptr : engine::TextureCache::shared().addImage(path);
             if (!texture) return;
-            drawBackgroundFast(false);
+            drawBoardFast(false);
             background_->setTexture(texture);
         });
         if (!chooser_) return;

@@ -159,9 +159,10 @@ class GameScene : public engine::Layer {
     // background's area (or around the frame without one), at the board's scale.
     void buildShadowLayer(const engine::Rect& boardArea);
     float shadowScale() const;
-    // While the board zooms, its background (a picture over the whole frame) is drawn with the
-    // nearest texel, the costliest part of such a frame otherwise; sharp again once settled.
-    void drawBackgroundFast(bool fast);
+    // While the board zooms, its background (a picture over the whole frame) and the pieces are
+    // drawn with the nearest texel, the costliest part of such a frame otherwise; smooth again
+    // once settled.
+    void drawBoardFast(bool fast);
     void sharpenSoon();
     // The analytics name of the current puzzle's category.
     std::string analyticsCategoryName() const;

@@ -84,13 +84,20 @@ bool GameScene::sharpenPieces() {
     return any;
 }
 
-void GameScene::drawBackgroundFast(bool fast) {
-    engine::Texture2D* texture = background_ ? background_->getTexture() : nullptr;
+void GameScene::drawBoardFast(bool fast) {
     const auto filter = fast ? engine::TextureFilter::Nearest : engine::TextureFilter::Linear;
-    if (!texture || texture->filter() == filter) return;
-    texture->setFilter(filter);
+    bool changed = false;
+    auto use = [&](engine::Texture2D* texture) {
+        if (!texture || texture->filter() == filter) return;
+        texture->setFilter(filter);
+        changed = true;
+    };
+    use(background_ ? background_->getTexture() : nullptr);
+    // Each piece's picture is its own.
+    for (const RefPtr<Piece>& piece : allPieces_)
+        use(piece->getTexture());
     // The filter is no node's change: the frame is drawn again for it.
-    engine::Director::getInstance().markFrameDirty();
+    if (changed) engine::Director::getInstance().markFrameDirty();
 }
 
 void GameScene::sharpenSoon() {

@@ -360,8 +360,10 @@ TEST_P(DamageTrackingTest, AChildChangedInACachedLayerDamagesOnlyWhereItChanged)
     EXPECT_EQ(layer->timesComposed(), composed + 1);
     EXPECT_TRUE(damageCovers(from.x, from.y));
     EXPECT_TRUE(damageCovers(to.x, to.y));
-    // The two places of the 24-pixel sprite, not the whole layer.
-    EXPECT_LE(damagedArea(), (24 + 9.5f * scale_ + 8) * (24 + 6.25f * scale_ + 8));
+    // The two places of the 24-pixel sprite and at most a tile of the picture that the move
+    // filled or emptied, not the whole layer.
+    EXPECT_LE(damagedArea(), (24 + 9.5f * scale_ + 8) * (24 + 6.25f * scale_ + 8) + 128 * 128);
+    EXPECT_LT(damagedArea(), layer->pixelWidth() * layer->pixelHeight() / 2);
 
     // Another filter shows the whole picture again. (Nearest texels, taken by a redraw clipped to
     // a change, may round to the neighbour of those a whole frame takes: it is meant for frames
