@@ -180,9 +180,13 @@ const CairoCanvas::Copy* CairoCanvas::placedCopy(const Texture2D& texture, const
     const float fracY = toDevice.ty - std::floor(toDevice.ty);
     const PlacedKey key{copyKey,           exact(toDevice.a), exact(toDevice.b), exact(toDevice.c),
                         exact(toDevice.d), exact(fracX),      exact(fracY)};
+    const int baseX = static_cast<int>(std::floor(toDevice.tx));
+    const int baseY = static_cast<int>(std::floor(toDevice.ty));
     auto it = placed_.find(key);
     if (it != placed_.end()) {
-        if (isCurrentCopy(it->second.source, it->second.version, texture)) {
+        const Copy& copy = it->second;
+        if (isCurrentCopy(copy.source, copy.version, texture) &&
+            (!copy.cut || (copy.baseX == baseX && copy.baseY == baseY))) {
             it->second.lastFrame = frame_;
             return &it->second;
         }
@@ -198,16 +202,20 @@ const CairoCanvas::Copy* CairoCanvas::placedCopy(const Texture2D& texture, const
     const Rect src(static_cast<float>(copyKey.x), static_cast<float>(copyKey.y),
                    static_cast<float>(copyKey.width), static_cast<float>(copyKey.height));
     const Rect box = linear.apply(src);
-    const int ox = static_cast<int>(std::floor(box.minX() + 1e-3f));
-    const int oy = static_cast<int>(std::floor(box.minY() + 1e-3f));
-    const int w = static_cast<int>(std::ceil(box.maxX() - 1e-3f)) - ox;
-    const int h = static_cast<int>(std::ceil(box.maxY() - 1e-3f)) - oy;
-    if (w <= 0 || h <= 0 || w > 4 * Image::kMaxSide || h > 4 * Image::kMaxSide) return nullptr;
-    // A picture zoomed far past the frame would be copied whole for the little of it that shows:
-    // what is larger than the frame is drawn through its transform, clipped to what is composed.
-    const long long frameArea = static_cast<long long>(cairo_image_surface_get_width(surface_)) *
-                                cairo_image_surface_get_height(surface_);
-    if (static_cast<long long>(w) * h > frameArea) return nullptr;
+    const double left = std::floor(double(box.minX()) + 1e-3);
+    const double top = std::floor(double(box.minY()) + 1e-3);
+    const double right = std::ceil(double(box.maxX()) - 1e-3);
+    const double bottom = std::ceil(double(box.maxY()) - 1e-3);
+    // Only what lands in the frame: a picture larger than the frame (the board's background,
+    // anything zoomed in) is copied for the part that shows.
+    const double frameW = cairo_image_surface_get_width(surface_);
+    const double frameH = cairo_image_surface_get_height(surface_);
+    const double l = std::max(left, -double(baseX)), t = std::max(top, -double(baseY));
+    const double r = std::min(right, frameW - baseX), b = std::min(bottom, frameH - baseY);
+    if (!(r > l) || !(b > t)) return nullptr;  // nothing of it shows
+    const bool cut = l != left || t != top || r != right || b != bottom;
+    const int ox = static_cast<int>(l), oy = static_cast<int>(t);
+    const int w = static_cast<int>(r - l), h = static_cast<int>(b - t);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
@@ -234,7 +242,10 @@ const CairoCanvas::Copy* CairoCanvas::placedCopy(const Texture2D& texture, const
                 surface,
                 frame_,
                 ox,
-                oy};
+                oy,
+                cut,
+                baseX,
+                baseY};
     return &copy;
 }
 

@@ -81,6 +81,10 @@ class CairoCanvas final : public RenderContext {
         std::uint64_t lastFrame = 0;
         // For a placed copy: its top-left pixel relative to where texture pixel (0, 0) lands.
         int offsetX = 0, offsetY = 0;
+        // A placed copy cut to the frame holds only what lay in it with pixel (0, 0) of the
+        // texture's draw at this whole device pixel.
+        bool cut = false;
+        int baseX = 0, baseY = 0;
     };
     // A texture region already scaled and turned into device pixels, so that drawing it again at
     // the same scale and turn is a plain blit.

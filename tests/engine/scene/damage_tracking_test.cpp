@@ -296,6 +296,25 @@ TEST_P(DamageTrackingTest, ANewSizeOrClearColourComposesTheWholeFrame) {
     EXPECT_EQ(tracked_.damage()[0].width, tracked_.width());
 }
 
+TEST_P(DamageTrackingTest, AStillPictureLargerThanTheFrameShowsWholeAfterItMoves) {
+    // At rest it is blitted from a copy of the part that showed; moved by whole pixels, the
+    // part that comes into the frame must come with it.
+    Board board(scale_);
+    auto big = Sprite::createWithTexture(
+        picture(int(kDesign.width * scale_ * 2), int(kDesign.height * scale_ * 2), 5, true));
+    big->setScale(1.3f);
+    big->setPosition(kDesign.width / 2, kDesign.height / 2);
+    board.root->addChild(big, 3);
+    for (const Vec2 step : {Vec2(0, 0), Vec2(7 / scale_, 0), Vec2(0, -11 / scale_),
+                            Vec2(-40 / scale_, 25 / scale_), Vec2(0.5f, 0.25f)}) {
+        big->setPosition(big->getPosition() + step);
+        for (int frame = 0; frame < 3; ++frame)
+            composeAndCheck(*board.root,
+                            "moved by " + std::to_string(step.x) + ", " + std::to_string(step.y));
+        if (HasFailure()) return;
+    }
+}
+
 // Shaped sprites scattered over most of the design area, the way shadows lie on a board.
 std::vector<RefPtr<Sprite>> scatter(Node& parent, const RefPtr<Texture2D>& texture, int count) {
     std::vector<RefPtr<Sprite>> sprites;
