@@ -190,6 +190,20 @@ const std::vector<LooksWorld::Shot>& LooksWorld::shots() {
              return true;
          }},
         {"game_completed", [](LooksWorld& w) { return solveGame(w); }},
+        {"game_zoomed",
+         [](LooksWorld& w) {
+             // Zoomed in about the frame's middle and settled: the pieces composed sharp again.
+             if (!w.showGame()) return false;
+             PanZoomLayer* board = w.game()->getBoard();
+             const engine::Node* frame = w.game()->getBoardFrame();
+             const engine::Vec2 middle(frame->getContentSize().width / 2,
+                                       frame->getContentSize().height / 2);
+             const engine::Vec2 before = frame->convertToWorldSpace(middle);
+             board->setScale(2.0f);
+             board->setPosition(board->getPosition() + before - frame->convertToWorldSpace(middle));
+             w.runtime().advance(1.0);
+             return board->getScale() == 2.0f;
+         }},
     };
     return all;
 }
