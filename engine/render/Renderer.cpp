@@ -43,7 +43,8 @@ bool Renderer::setFrameSize(int width, int height) {
     height_ = height;
     canvas_ = std::make_unique<detail::CairoCanvas>(surface_, designToFrame());
     canvas_->setCachePlacedCopies(cachePlaced_);
-    canvas_->clear(clearColor_);
+    // A new surface starts as zeros: already clear when the clear colour is transparent.
+    if (clearColor_.a != 0) canvas_->clear(clearColor_);
     canvas_->finish();
     damage_.assign(1, frameRect());
     composeWhole_ = true;

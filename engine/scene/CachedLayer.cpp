@@ -77,8 +77,11 @@ void CachedLayer::compose() {
     // The children in the area's own coordinates, its bottom-left at the origin.
     const AffineTransform toArea = AffineTransform::translation(-area_.minX(), -area_.minY());
     visitChildren(children_, toArea);
+    // Nothing drawn yet and nothing to draw: the picture is clear as it was made.
+    if (children_.empty() && !holdsDrawing_) return;
     const auto composed = renderer_.framesComposed();
     renderer_.render(children_);
+    holdsDrawing_ = !children_.empty();
     children_.clear();
     picture_ = renderer_.frameTexture();
     if (picture_) picture_->setFilter(filter_);

@@ -56,6 +56,8 @@ class CachedLayer : public Node, public Drawable {
     long long maxPixels_ = 0;
     TextureFilter filter_ = TextureFilter::Linear;
     bool usable_ = false;
+    // Whether the picture may show anything (children were composed into it).
+    bool holdsDrawing_ = false;
     Renderer renderer_;
     RefPtr<Texture2D> picture_;
     DrawList children_;
