@@ -1,6 +1,8 @@
 #include "engine/scene/EventDispatcher.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/event/EventListenerTouch.h"
@@ -19,14 +21,19 @@ std::string customKey(const std::string& name) {
 }
 
 // Draw order of the subtree: negative z-orders, the node, then the rest.
-void numberInDrawOrder(const Node* node, std::unordered_map<const Node*, int>& order, int& next) {
+// `wanted` is sorted; each of its nodes met on the way gets its number in `order` (same index).
+// Only the listeners' nodes are numbered: a touch walks the whole tree, but keeps little.
+void numberInDrawOrder(const Node* node, const std::vector<const Node*>& wanted,
+                       std::vector<int>& order, int& next) {
     const auto& children = node->getChildren();
     std::size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        numberInDrawOrder(children[i].get(), order, next);
-    order[node] = next++;
+        numberInDrawOrder(children[i].get(), wanted, order, next);
+    const auto found = std::lower_bound(wanted.begin(), wanted.end(), node, std::less<>());
+    if (found != wanted.end() && *found == node) order[std::size_t(found - wanted.begin())] = next;
+    ++next;
     for (; i < children.size(); ++i)
-        numberInDrawOrder(children[i].get(), order, next);
+        numberInDrawOrder(children[i].get(), wanted, order, next);
 }
 }  // namespace
 
@@ -171,18 +178,27 @@ std::vector<EventListener*> EventDispatcher::ordered(const std::string& key) {
         out.push_back(l.get());
         anySceneGraph = anySceneGraph || l->node_;
     }
-    std::unordered_map<const Node*, int> drawOrder;
+    std::vector<const Node*> nodes;
+    std::vector<int> drawOrder;
     if (anySceneGraph && drawRoots_) {
+        for (const EventListener* l : out)
+            if (l->node_) nodes.push_back(l->node_);
+        std::sort(nodes.begin(), nodes.end(), std::less<>());
+        nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+        drawOrder.assign(nodes.size(), -1);
         int next = 0;
         for (const Node* root : drawRoots_())
-            if (root) numberInDrawOrder(root, drawOrder, next);
+            if (root) numberInDrawOrder(root, nodes, drawOrder, next);
     }
     auto group = [](const EventListener* l) {
         return l->node_ ? 1 : (l->fixedPriority_ < 0 ? 0 : 2);
     };
     auto depthOf = [&](const EventListener* l) {
-        auto found = drawOrder.find(l->node_);
-        return found == drawOrder.end() ? -1 : found->second;  // off screen: last
+        const auto found = std::lower_bound(nodes.begin(), nodes.end(), l->node_, std::less<>());
+        // Off screen: last.
+        return found == nodes.end() || *found != l->node_
+                   ? -1
+                   : drawOrder[std::size_t(found - nodes.begin())];
     };
     std::stable_sort(out.begin(), out.end(), [&](const EventListener* a, const EventListener* b) {
         const int ga = group(a), gb = group(b);
