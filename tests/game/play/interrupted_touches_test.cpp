@@ -78,6 +78,11 @@ TEST_F(InterruptedTouchTest, TouchesEndingWithoutAReleaseFreeTheGame) {
                  EXPECT_FALSE(p->isLifted());
                  ASSERT_TRUE(p->getShadow());
                  EXPECT_EQ(p->getShadow()->getLocalZOrder(), kLooseShadowZ);
+                 // At rest again: drawn where it lies, not on the whole pixels of a drag.
+                 EXPECT_EQ(p->getPlacement(), engine::Placement::Exact);
+                 EXPECT_EQ(p->getShadow()->getPlacement(), engine::Placement::Exact);
+                 EXPECT_NE(p->getShadow()->getParent(), game->getBoardFrame())
+                     << "back among the resting shadows";
              }
              EXPECT_TRUE(piece(5)->isConnectedPiece(piece(6)));
              EXPECT_TRUE(piece(6)->isConnectedPiece(piece(5)));

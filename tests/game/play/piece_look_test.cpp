@@ -169,6 +169,10 @@ TEST_F(PieceLookTest, ShadowsShowWhileAPieceIsLooseAndDeepenWhileItIsHeld) {
         EXPECT_EQ(p->getLocalZOrder(), kDraggedZ);
         ASSERT_TRUE(p->getShadow());
         EXPECT_EQ(p->getShadow()->getLocalZOrder(), kDraggedShadowZ);
+        EXPECT_EQ(p->getShadow()->getParent(), game->getBoardFrame()) << "over the loose pieces";
+        // Moving every frame: copied onto whole pixels rather than resampled.
+        EXPECT_EQ(p->getPlacement(), engine::Placement::WholePixels);
+        EXPECT_EQ(p->getShadow()->getPlacement(), engine::Placement::WholePixels);
         EXPECT_GT(p->getShadow()->getOpacity(), restOpacity);
         const Vec2 offset = p->getShadow()->getPosition() - p->getPosition();
         EXPECT_GT(offset.length(), restOffset.length() * 1.5f) << "it follows the moving piece";
