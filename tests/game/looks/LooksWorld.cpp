@@ -190,6 +190,20 @@ const std::vector<LooksWorld::Shot>& LooksWorld::shots() {
              return true;
          }},
         {"game_completed", [](LooksWorld& w) { return solveGame(w); }},
+        {"game_dragging",
+         [](LooksWorld& w) {
+             // A loose piece held up by a finger, on its way: lifted, with its deeper shadow.
+             if (!w.showGame()) return false;
+             Piece* held = w.game()->getAllPieces()[1].get();
+             const engine::Vec2 from = held->getParent()->convertToWorldSpace(held->getPosition());
+             w.runtime().touchDown(0, from);
+             w.runtime().step();
+             for (int i = 1; i <= 5; ++i) {
+                 w.runtime().touchMove(0, from + engine::Vec2(-14.3f, -21.7f) * float(i));
+                 w.runtime().step();
+             }
+             return held->isLifted();
+         }},
         {"game_zoomed",
          [](LooksWorld& w) {
              // Zoomed in about the frame's middle and settled: the pieces composed sharp again.
