@@ -163,9 +163,17 @@ void GameScene::buildBoard() {
     background_ = engine::Sprite::create(play::currentBackgroundUrl());
     if (background_) {
         background_->setAnchorPoint({0, 0});
-        background_->setScale(scale);
-        const float bw = background_->getContentSize().width * scale;
-        const float bh = background_->getContentSize().height * scale;
+        // Shown at its pixel size in design units, unless that would leave the screen's edges
+        // bare with the board at its smallest: the pictures of the small densities are.
+        const engine::Size size = background_->getContentSize();
+        const float cover = size.width > 0 && size.height > 0
+                                ? std::max(visible_.width / (kBoard.startScale * size.width),
+                                           visible_.height / (kBoard.startScale * size.height))
+                                : scale;
+        const float shown = std::max(scale, cover);
+        background_->setScale(shown);
+        const float bw = size.width * shown;
+        const float bh = size.height * shown;
         const Vec2 origin(-(bw - 640) / 2, -(bh - visible_.height) / 2);
         background_->setPosition(origin);
         board_->SetPanBoundsRect(engine::Rect(-(bw + origin.x), -(bh + origin.y), bw, bh));

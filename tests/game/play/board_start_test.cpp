@@ -1,6 +1,7 @@
 // Where the board starts: scaled down to its minimum, its frame centred across the screen on
 // every screen width and art density, with the pan bounds it always had.
 
+#include "engine/scene/Director.h"
 #include "game/play/PanZoomLayer.h"
 #include "tests/support/ArtDensities.h"
 #include "tests/support/PlayFixture.h"
@@ -34,16 +35,38 @@ TEST_P(BoardStartTest, TheFrameStartsCentredAcrossTheScreen) {
     // 570 units at 0.85 leave 155.5 of the 640 units, half on each side.
     EXPECT_NEAR(left, 155.5f / 2 * GetParam().frame.width / 640, 0.5f);
 
-    // The pan bounds are those of before: the old start at the left edge is still in reach, and
-    // the board still cannot leave its background.
+    // The pan bounds are those of before: the old start at the left edge is still in reach
+    // (where the picture is wide enough for it: the smaller densities' only just cover the
+    // screen), and the board still cannot leave its background.
     board->setPosition({0, board->getPositionY()});
-    EXPECT_FLOAT_EQ(board->getPositionX(), 0);
+    if (GetParam().contentScale >= 1) {
+        EXPECT_FLOAT_EQ(board->getPositionX(), 0);
+    }
     board->setPosition({5000, board->getPositionY()});
     EXPECT_LT(board->getPositionX(), 5000);
 }
 
+TEST_P(BoardStartTest, TheBackgroundCoversTheWholeScreen) {
+    // The small densities' pictures, shown at their pixel size in design units, would leave the
+    // top and right edges bare with the board at its smallest.
+    start();
+    if (HasFatalFailure()) return;
+    const engine::Sprite* background = game->getBackground();
+    ASSERT_TRUE(background);
+    const Vec2 low = background->convertToWorldSpace({0, 0});
+    const Vec2 high = background->convertToWorldSpace(
+        {background->getContentSize().width, background->getContentSize().height});
+    const engine::Size screen = engine::Director::getInstance().getVisibleSize();
+    EXPECT_LE(low.x, 0.01f);
+    EXPECT_LE(low.y, 0.01f);
+    EXPECT_GE(high.x, screen.width - 0.01f);
+    EXPECT_GE(high.y, screen.height - 0.01f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, BoardStartTest,
                          ::testing::ValuesIn(screensWithArt<PlayScreen>({
+                             {{400, 711}, "w320", 0.5f},
+                             {{540, 960}, "w480", 0.75f},
                              {{720, 1280}, "w640", 1.0f},
                              {{1080, 1920}, "w960", 1.5f},
                              {{1440, 2560}, "w1440", 2.25f},
