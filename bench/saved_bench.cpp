@@ -166,11 +166,13 @@ void autosaveFrame(benchmark::State& state, bool due) {
 void BM_AutosaveFrame(benchmark::State& state) {
     autosaveFrame(state, true);
 }
-BENCHMARK(BM_AutosaveFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// A fixed count: the untimed release and redraws around each frame cost far more than the frame,
+// and the library would run them until the timed frames alone filled its half second.
+BENCHMARK(BM_AutosaveFrame)->Iterations(300)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_FrameBeforeTheAutosave(benchmark::State& state) {
     autosaveFrame(state, false);
 }
-BENCHMARK(BM_FrameBeforeTheAutosave)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FrameBeforeTheAutosave)->Iterations(300)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // From the scene's creation to ready for play, resuming the saved 10 x 10 game: the picture
 // load, the parse and the rebuild of the pieces.
