@@ -27,6 +27,11 @@ class CachedLayer : public Node, public Drawable {
     void setArea(const Rect& area);
     void setPixelsPerUnit(float pixelsPerUnit);
     const Rect& getArea() const { return area_; }
+    // Whether `box` (in the node's coordinates) lies wholly inside the area.
+    bool covers(const Rect& box) const {
+        return box.minX() >= area_.minX() && box.minY() >= area_.minY() &&
+               box.maxX() <= area_.maxX() && box.maxY() <= area_.maxY();
+    }
     // How the picture is sampled when shown scaled (linear by default).
     void setFilter(TextureFilter filter);
     // The picture's pixel size after the limit.

@@ -199,10 +199,24 @@ void GameScene::buildBoard() {
     boardFrame_->setPosition(board_->getContentSize().width / 2,
                              boardFrameY(MivoGame::sharedGame()->getDeviceType()));
     board_->addChild(boardFrame_, kFrameZ);
-    const float side = kBoard.frameSide;
-    const engine::Rect aroundFrame(boardFrame_->getPositionX() - side * 1.5f,
-                                   boardFrame_->getPositionY() - side * 1.5f, side * 3, side * 3);
-    buildShadowLayer(background_ ? background_->getBoundingBox() : aroundFrame);
+    // The resting shadows' picture covers what the board shows at its start, and as far again
+    // as a quarter of that on every side, within the background: on the large densities the
+    // table is several screens wide, and a picture of all of it would take tens of megabytes.
+    // Shadows further out are drawn on their own.
+    const float s = board_->getScale();
+    const engine::Rect start(-board_->getPositionX() / s, -board_->getPositionY() / s,
+                             visible_.width / s, visible_.height / s);
+    engine::Rect area(start.minX() - start.size.width / 4, start.minY() - start.size.height / 4,
+                      start.size.width * 1.5f, start.size.height * 1.5f);
+    if (background_) {
+        const engine::Rect table = background_->getBoundingBox();
+        const float l = std::max(area.minX(), table.minX()),
+                    b = std::max(area.minY(), table.minY());
+        const float r = std::min(area.maxX(), table.maxX()),
+                    t = std::min(area.maxY(), table.maxY());
+        if (r > l && t > b) area = engine::Rect(l, b, r - l, t - b);
+    }
+    buildShadowLayer(area);
 }
 
 void GameScene::buildBottomBar() {

@@ -32,20 +32,18 @@ void GameScene::buildShadowLayer(const engine::Rect& boardArea) {
         boardFrame_->getPosition() -
         Vec2(boardFrame_->getContentSize().width / 2, boardFrame_->getContentSize().height / 2);
     const engine::Rect area(boardArea.origin - frameOrigin, boardArea.size);
-    // Pixel for pixel at the start scale (the board is built at it); zoomed further in, the
-    // soft shadows show scaled from at most the frame's pixels or the start's, whichever is more.
-    const float start = shadowScale(), screen = screenScale();
-    const double startPixels =
-        std::ceil(double(area.size.width) * start) * std::ceil(double(area.size.height) * start);
+    // At most half the frame's pixels: zoomed far in, the soft shadows show scaled.
+    const float screen = screenScale();
     const double framePixels =
         std::ceil(double(visible_.width) * screen) * std::ceil(double(visible_.height) * screen);
-    shadows_ = engine::CachedLayer::create(
-        area, start, static_cast<long long>(std::max(startPixels, framePixels)));
+    shadows_ =
+        engine::CachedLayer::create(area, shadowScale(), static_cast<long long>(framePixels / 2));
     if (shadows_) boardFrame_->addChild(shadows_, kLooseShadowZ);
 }
 
 float GameScene::shadowScale() const {
-    return screenScale() * board_->getScale() * boardFrame_->getScale();
+    // Half the pieces' resolution, as their soft halos are made: no finer detail to keep.
+    return screenScale() * board_->getScale() * boardFrame_->getScale() / 2;
 }
 
 RefPtr<Piece> GameScene::makePiece(const PieceCut& cut, const EDGE* edges, int angle) {

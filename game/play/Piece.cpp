@@ -123,10 +123,10 @@ void Piece::draw(engine::DrawList& list, const engine::DrawState& state) {
     engine::Sprite::draw(list, state);
 }
 
-void Piece::setShadowLayers(engine::Node* resting, engine::Node* lifted) {
+void Piece::setShadowLayers(engine::CachedLayer* resting, engine::Node* lifted) {
     if (shadow_) shadow_->removeFromParent();
-    restingLayer_ = engine::WeakRef<engine::Node>(resting);
-    liftedLayer_ = engine::WeakRef<engine::Node>(lifted ? lifted : resting);
+    restingLayer_ = engine::WeakRef<engine::CachedLayer>(resting);
+    liftedLayer_ = engine::WeakRef<engine::Node>(lifted);
     updateShadow();
 }
 
@@ -141,9 +141,7 @@ void Piece::setLifted(bool lifted) {
 }
 
 void Piece::updateShadow() {
-    const RefPtr<engine::Node> layer =
-        restingLayer_.lock() ? (lifted_ ? liftedLayer_ : restingLayer_).lock() : nullptr;
-    const bool shows = layer && !placed_ && !storePiece_;
+    const bool shows = restingLayer_.lock() && liftedLayer_.lock() && !placed_ && !storePiece_;
     if (!shows) {
         if (shadow_) shadow_->removeFromParent();
         return;
@@ -155,13 +153,7 @@ void Piece::updateShadow() {
         shadow_ = halo ? engine::Sprite::createWithTexture(halo) : nullptr;
         if (!shadow_) return;
     }
-    const int z = lifted_ ? kDraggedShadowZ : kLooseShadowZ;
-    if (shadow_->getParent() != layer.get()) {
-        shadow_->removeFromParent();
-        layer->addChild(shadow_, z);
-    } else if (shadow_->getLocalZOrder() != z) {
-        shadow_->setLocalZOrder(z);
-    }
+    if (!shadow_->getParent()) liftedLayer_.lock()->addChild(shadow_, kLooseShadowZ);
     shadow_->setPlacement(getPlacement());
     const ShadowLook& look = lifted_ ? kLifted : kResting;
     shadow_->setOpacity(look.opacity);
@@ -171,12 +163,29 @@ void Piece::updateShadow() {
 
 void Piece::placeShadow() {
     if (!shadow_ || !shadow_->getParent()) return;
+    const RefPtr<engine::CachedLayer> resting = restingLayer_.lock();
+    const RefPtr<engine::Node> lifted = liftedLayer_.lock();
+    if (!resting || !lifted) return;
     const ShadowLook& look = lifted_ ? kLifted : kResting;
     // The offset stays below on screen however the piece is turned: the shadow shares the
-    // piece's parent, so only the piece's own turn matters, and the halo turns with it.
+    // piece's parent's coordinates, so only the piece's own turn matters, and the halo turns
+    // with it.
     shadow_->setPosition(getPosition() + look.offset * bodyUnits_);
     shadow_->setRotation(getRotation());
     shadow_->setVisible(isVisible());
+    // At rest it joins the cached picture where that reaches (the table may be larger); held,
+    // or beyond it, it is drawn on its own.
+    engine::Node* layer = !lifted_ && resting->covers(shadow_->getBoundingBox())
+                              ? static_cast<engine::Node*>(resting.get())
+                              : lifted.get();
+    const int z = lifted_ ? kDraggedShadowZ : kLooseShadowZ;
+    if (shadow_->getParent() != layer) {
+        const RefPtr<engine::Sprite> keep = shadow_;
+        keep->removeFromParent();
+        layer->addChild(keep, z);
+    } else if (shadow_->getLocalZOrder() != z) {
+        shadow_->setLocalZOrder(z);
+    }
 }
 
 void Piece::setPosition(const Vec2& position) {

@@ -13,6 +13,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/CachedLayer.h"
 #include "engine/scene/Sprite.h"
 #include "game/play/PieceImage.h"
 #include "game/play/PieceShape.h"
@@ -60,10 +61,10 @@ class Piece : public engine::Sprite {
     // Composes a waiting picture now (true when it could be made or nothing waited).
     bool composeNow();
     // The nodes the shadow lies on while the piece is loose on the board: `resting` while it
-    // lies still (the board's cached layer of shadows), `lifted` while a finger holds it (the
-    // board frame). A null `resting` takes the shadow away, as before the piece leaves the board
-    // for good.
-    void setShadowLayers(engine::Node* resting, engine::Node* lifted);
+    // lies still (the board's cached picture of shadows, where that reaches), `lifted` while a
+    // finger holds it or beyond the picture (the board frame, in the same coordinates). Null
+    // takes the shadow away, as before the piece leaves the board for good.
+    void setShadowLayers(engine::CachedLayer* resting, engine::Node* lifted);
     // Held by a finger: a deeper shadow further below, over the loose pieces.
     void setLifted(bool lifted);
     bool isLifted() const { return lifted_; }
@@ -126,6 +127,7 @@ class Piece : public engine::Sprite {
     float pointsPerUnit_ = 0, bodyUnits_ = 0, composedScale_ = 0;
     bool composeWhenShown_ = false, pending_ = false;
     engine::RefPtr<engine::Sprite> shadow_, flash_;
-    engine::WeakRef<engine::Node> restingLayer_, liftedLayer_;
+    engine::WeakRef<engine::CachedLayer> restingLayer_;
+    engine::WeakRef<engine::Node> liftedLayer_;
     bool lifted_ = false;
 };

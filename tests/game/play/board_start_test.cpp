@@ -1,6 +1,7 @@
 // Where the board starts: scaled down to its minimum, its frame centred across the screen on
 // every screen width and art density, with the pan bounds it always had.
 
+#include "engine/scene/CachedLayer.h"
 #include "engine/scene/Director.h"
 #include "game/play/PanZoomLayer.h"
 #include "tests/support/ArtDensities.h"
@@ -61,6 +62,27 @@ TEST_P(BoardStartTest, TheBackgroundCoversTheWholeScreen) {
     EXPECT_LE(low.y, 0.01f);
     EXPECT_GE(high.x, screen.width - 0.01f);
     EXPECT_GE(high.y, screen.height - 0.01f);
+}
+
+TEST_P(BoardStartTest, TheRestingShadowsPictureCoversTheStartAndStaysSmall) {
+    // On the large densities the table is several screens wide: the picture of the resting
+    // shadows covers what the board shows at its start, in at most half the frame's pixels.
+    start();
+    if (HasFatalFailure()) return;
+    const engine::CachedLayer* shadows = nullptr;
+    for (const auto& child : game->getBoardFrame()->getChildren())
+        if (const auto* layer = dynamic_cast<const engine::CachedLayer*>(child.get()))
+            shadows = layer;
+    ASSERT_TRUE(shadows);
+    const engine::LayerColor* frame = game->getBoardFrame();
+    const engine::Size screen = engine::Director::getInstance().getVisibleSize();
+    const Vec2 low = frame->convertToNodeSpace({0, 0});
+    const Vec2 high = frame->convertToNodeSpace({screen.width, screen.height});
+    // (Less half a unit: on the small densities the table only just covers the screen.)
+    EXPECT_TRUE(shadows->covers(engine::Rect(
+        low + Vec2(0.5f, 0.5f), engine::Size(high.x - low.x - 1, high.y - low.y - 1))));
+    const double framePixels = double(GetParam().frame.width) * GetParam().frame.height;
+    EXPECT_LE(double(shadows->pixelWidth()) * shadows->pixelHeight(), framePixels / 2 * 1.01);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BoardStartTest,

@@ -184,6 +184,16 @@ TEST_F(PieceLookTest, ShadowsShowWhileAPieceIsLooseAndDeepenWhileItIsHeld) {
     ASSERT_TRUE(a->getShadow());
     EXPECT_EQ(a->getShadow()->getLocalZOrder(), kLooseShadowZ);
 
+    // Beyond the cached picture of shadows (the table can be larger), a resting shadow is drawn
+    // on its own, and joins the picture again when the piece comes back.
+    const Vec2 home = a->getPosition();
+    a->setPosition({shadowLayer()->getArea().maxX() + 200, home.y});
+    ASSERT_TRUE(a->getShadow());
+    EXPECT_EQ(a->getShadow()->getParent(), game->getBoardFrame());
+    EXPECT_EQ(a->getShadow()->getLocalZOrder(), kLooseShadowZ);
+    a->setPosition(home);
+    EXPECT_EQ(a->getShadow()->getParent(), shadowLayer());
+
     // Turned, the shadow turns with the piece and still falls below it on screen.
     a->rotate();
     EXPECT_EQ(a->getShadow()->getRotation(), a->getRotation());
