@@ -171,7 +171,8 @@ void CairoCanvas::dropCopies(bool all) {
 
 const CairoCanvas::Copy* CairoCanvas::placedCopy(const Texture2D& texture, const CopyKey& copyKey,
                                                  cairo_surface_t* source, double originX,
-                                                 double originY, const AffineTransform& toDevice) {
+                                                 double originY, const AffineTransform& toDevice,
+                                                 double alpha) {
     // The copy is made at the draw's exact scale, turn and sub-pixel position, so that blitting
     // it leaves the pixels that drawing through the transform leaves, edges included; a copy is
     // reused while its node rests.
@@ -233,7 +234,10 @@ const CairoCanvas::Copy* CairoCanvas::placedCopy(const Texture2D& texture, const
     cairo_pattern_set_filter(cairo_get_source(cr), textureFilter(texture));
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
+    if (alpha >= 1)
+        cairo_paint(cr);
+    else
+        cairo_paint_with_alpha(cr, alpha);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     Copy& copy = placed_[key];
@@ -338,9 +342,10 @@ void CairoCanvas::drawTexture(const Texture2D& texture, const Rect& sourcePixels
     }
     const AffineTransform toDevice = placeOnDevice(worldToDevice_.after(textureToWorld), placement);
     if (!coversPixels(toDevice)) return;
-    if (const Copy* placed =
-            placedFor(texture, sourcePixels, toDevice, plan.op, color,
-                      plan.bakeOpacity ? opacity : 255, plan.straight, source, originX, originY)) {
+    // A copy also takes the opacity in, so that a translucent picture at rest (a held piece's
+    // shadow) is blitted without a mask.
+    if (const Copy* placed = placedFor(texture, sourcePixels, toDevice, plan.op, color, opacity,
+                                       plan.straight, source, originX, originY, paintAlpha)) {
         // Whole device pixels: the copy is already scaled and turned.
         const double dx = std::floor(toDevice.tx) + placed->offsetX;
         const double dy = std::floor(toDevice.ty) + placed->offsetY;
@@ -352,10 +357,7 @@ void CairoCanvas::drawTexture(const Texture2D& texture, const Rect& sourcePixels
         cairo_set_source_surface(cr_, placed->surface, dx, dy);
         cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
         cairo_set_operator(cr_, plan.op);
-        if (paintAlpha >= 1)
-            cairo_paint(cr_);
-        else
-            cairo_paint_with_alpha(cr_, paintAlpha);
+        cairo_paint(cr_);
         cairo_restore(cr_);
         return;
     }
@@ -388,7 +390,7 @@ const CairoCanvas::Copy* CairoCanvas::placedFor(const Texture2D& texture, const 
                                                 cairo_operator_t op, const Color3B& color,
                                                 std::uint8_t bakedOpacity, bool straight,
                                                 cairo_surface_t* source, double originX,
-                                                double originY) {
+                                                double originY, double alpha) {
     if (!cachePlaced_ || (op != CAIRO_OPERATOR_OVER && op != CAIRO_OPERATOR_ADD)) return nullptr;
     // The nearest texel is cheap to take every time, and a copy would round its choice apart
     // from drawing through the transform.
@@ -414,7 +416,7 @@ const CairoCanvas::Copy* CairoCanvas::placedFor(const Texture2D& texture, const 
                       std::uint32_t(color.r) << 24 | std::uint32_t(color.g) << 16 |
                           std::uint32_t(color.b) << 8 | bakedOpacity,
                       straight};
-    return placedCopy(texture, key, source, originX, originY, toDevice);
+    return placedCopy(texture, key, source, originX, originY, toDevice, alpha);
 }
 
 void CairoCanvas::fillRect(const Rect& rect, const AffineTransform& toWorld, const Color4B& color,

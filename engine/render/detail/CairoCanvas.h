@@ -101,12 +101,14 @@ class CairoCanvas final : public RenderContext {
     cairo_surface_t* preparedCopy(const Texture2D& texture, int x, int y, int width, int height,
                                   const Color3B& color, std::uint8_t bakedOpacity, bool straight);
     const Copy* placedCopy(const Texture2D& texture, const CopyKey& key, cairo_surface_t* source,
-                           double originX, double originY, const AffineTransform& toDevice);
-    // The placed copy to blit for this draw, or null to draw through the transform.
+                           double originX, double originY, const AffineTransform& toDevice,
+                           double alpha);
+    // The placed copy to blit for this draw, or null to draw through the transform; `alpha` (the
+    // paint opacity) is painted into the copy, so that blitting it needs none.
     const Copy* placedFor(const Texture2D& texture, const Rect& sourcePixels,
                           const AffineTransform& toDevice, cairo_operator_t op,
                           const Color3B& color, std::uint8_t bakedOpacity, bool straight,
-                          cairo_surface_t* source, double originX, double originY);
+                          cairo_surface_t* source, double originX, double originY, double alpha);
     void dropCopies(bool all);
 
     cairo_t* cr_;
