@@ -2,7 +2,9 @@
 // them: dragging a group over a full board, panning and zooming the board, and the first frame
 // after the pieces are cut. Each reports the median time the renderer spends composing a frame
 // (compose_ms), the thread's CPU per stepped frame (cpu_ms: input, actions and composing) and
-// the median share of the frame that was composed again (damaged_share).
+// the median share of the frame that was composed again (damaged_share); the drag also reports
+// its costly frames, the one that lifts the group and the one that sets it down (pickup_ms,
+// drop_ms).
 //
 // The growth table runs the same at 4, 6, 8, 10, 20 and 30 pieces per side: creation to ready,
 // the first frame, the drag frame and the resident memory once the puzzle is ready.
@@ -129,6 +131,10 @@ Piece* spreadOverBoard(GameScene* game, int side) {
 
 struct FrameFigures {
     double composeMs = 0, cpuMs = 0, damagedShare = 0;
+    // A drag's costly frames: the one that lifts the group (its shadows leave the resting ones)
+    // and the one that sets it down.
+    double pickupMs = 0, dropMs = 0;
+    std::size_t framesComposed = 0;
 };
 
 // Steps `frames` frames, calling change(i) before each; the median compose time of the frames
@@ -142,16 +148,26 @@ FrameFigures stepFrames(World& w, int frames, Change change) {
         change(i);
         w.runtime->step();
     }
-    return {median(w.timed->times), (threadCpuMs() - cpu0) / frames,
-            median(w.timed->damagedShares)};
+    FrameFigures figures;
+    figures.composeMs = median(w.timed->times);
+    figures.cpuMs = (threadCpuMs() - cpu0) / frames;
+    figures.damagedShare = median(w.timed->damagedShares);
+    figures.framesComposed = w.timed->times.size();
+    return figures;
 }
 
 FrameFigures dragFrames(World& w, GameScene* game, int side, int frames) {
     Piece* grab = spreadOverBoard(game, side);
     w.runtime->step(2);
     engine::Vec2 finger = grab->getParent()->convertToWorldSpace(grab->getPosition());
-    w.runtime->touchDown(0, finger);
-    w.runtime->step();
+    // The frame the touch lands in, as composed.
+    auto composedIn = [&w](auto&& touch) {
+        w.timed->times.clear();
+        touch();
+        w.runtime->step();
+        return w.timed->times.empty() ? 0.0 : w.timed->times.back();
+    };
+    const double pickup = composedIn([&] { w.runtime->touchDown(0, finger); });
     const engine::Vec2 rest = grab->getPosition();
     float moved = 0;
     FrameFigures figures = stepFrames(w, frames, [&](int i) {
@@ -161,8 +177,8 @@ FrameFigures dragFrames(World& w, GameScene* game, int side, int frames) {
     });
     // A drag that missed the group measures nothing.
     if (moved < 1) figures.composeMs = figures.cpuMs = -1;
-    w.runtime->touchUp(0);
-    w.runtime->step();
+    figures.pickupMs = pickup;
+    figures.dropMs = composedIn([&] { w.runtime->touchUp(0); });
     return figures;
 }
 
@@ -170,7 +186,7 @@ void report(benchmark::State& state, const FrameFigures& f, int frames) {
     state.counters["compose_ms"] = f.composeMs;
     state.counters["cpu_ms"] = f.cpuMs;
     state.counters["damaged_share"] = f.damagedShare;
-    state.counters["frames_composed_per_step"] = double(world().timed->times.size()) / frames;
+    state.counters["frames_composed_per_step"] = double(f.framesComposed) / frames;
 }
 
 constexpr int kFrames = 240;
@@ -186,6 +202,8 @@ void BM_DragFrame(benchmark::State& state) {
         f = dragFrames(w, game, side, kFrames);
     }
     report(state, f, kFrames);
+    state.counters["pickup_ms"] = f.pickupMs;
+    state.counters["drop_ms"] = f.dropMs;
 }
 BENCHMARK(BM_DragFrame)->Arg(10)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -91,15 +91,22 @@ void CachedLayer::compose() {
 void CachedLayer::findShownTiles() {
     const int columns = (renderer_.width() + kTile - 1) / kTile;
     const int rows = (renderer_.height() + kTile - 1) / kTile;
-    if (int(shown_.size()) != columns * rows) shown_.assign(std::size_t(columns) * rows, 1);
+    const std::vector<PixelRect>& damage = renderer_.damage();
+    const bool whole = damage.size() == 1 &&
+                       damage[0] == PixelRect{0, 0, renderer_.width(), renderer_.height()};
+    if (whole || int(shown_.size()) != columns * rows)
+        shown_.assign(std::size_t(columns) * rows, 0);
     const std::uint8_t* pixels = renderer_.data();
     const int stride = renderer_.stride();
-    for (const PixelRect& damaged : renderer_.damage()) {
+    for (const PixelRect& damaged : damage) {
         const int c0 = std::max(0, damaged.x / kTile), r0 = std::max(0, damaged.y / kTile);
         const int c1 = std::min(columns, (damaged.right() + kTile - 1) / kTile);
         const int r1 = std::min(rows, (damaged.bottom() + kTile - 1) / kTile);
         for (int r = r0; r < r1; ++r)
             for (int c = c0; c < c1; ++c) {
+                // A shown tile stays shown until the picture is composed whole: one that empties
+                // draws clear pixels, rather than damaging all of its place in the frame.
+                if (shown_[std::size_t(r) * columns + c]) continue;
                 const PixelRect tile = PixelRect{c * kTile, r * kTile, kTile, kTile}.intersection(
                     {0, 0, renderer_.width(), renderer_.height()});
                 bool any = false;

@@ -76,6 +76,33 @@ bool isCurrentCopy(const WeakRef<Texture2D>& source, std::uint64_t version,
     return source.get() == &texture && version == texture.contentId();
 }
 
+// Paints the `src` pixels of `source` (whose pixel (0, 0) lies at originX, originY) through
+// `toCopy` into a copy, replacing what was there; only inside `limit` (copy pixels) when given.
+void paintIntoCopy(cairo_surface_t* copy, cairo_surface_t* source, double originX, double originY,
+                   const AffineTransform& toCopy, const Rect& src, cairo_filter_t filter,
+                   double alpha, const PixelRect* limit) {
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    if (limit) {
+        cairo_rectangle(cr, limit->x, limit->y, limit->width, limit->height);
+        cairo_clip(cr);
+    }
+    const cairo_matrix_t m = toCairo(toCopy);
+    cairo_set_matrix(cr, &m);
+    cairo_rectangle(cr, src.minX(), src.minY(), src.size.width, src.size.height);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, source, originX, originY);
+    cairo_pattern_set_filter(cairo_get_source(cr), filter);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (alpha >= 1)
+        cairo_paint(cr);
+    else
+        cairo_paint_with_alpha(cr, alpha);
+    cairo_destroy(cr);
+    cairo_surface_flush(copy);
+}
+
 }  // namespace
 
 std::size_t CairoCanvas::CopyKeyHash::operator()(const CopyKey& k) const {
@@ -183,15 +210,45 @@ const CairoCanvas::Copy* CairoCanvas::placedCopy(const Texture2D& texture, const
                         exact(toDevice.d), exact(fracX),      exact(fracY)};
     const int baseX = static_cast<int>(std::floor(toDevice.tx));
     const int baseY = static_cast<int>(std::floor(toDevice.ty));
+    const AffineTransform linear{toDevice.a, toDevice.b, toDevice.c, toDevice.d, fracX, fracY};
+    const Rect src(static_cast<float>(copyKey.x), static_cast<float>(copyKey.y),
+                   static_cast<float>(copyKey.width), static_cast<float>(copyKey.height));
     auto it = placed_.find(key);
     if (it != placed_.end()) {
-        const Copy& copy = it->second;
-        if (isCurrentCopy(copy.source, copy.version, texture) &&
-            (!copy.cut || (copy.baseX == baseX && copy.baseY == baseY))) {
-            it->second.lastFrame = frame_;
-            return &it->second;
+        Copy& copy = it->second;
+        const bool samePlace = !copy.cut || (copy.baseX == baseX && copy.baseY == baseY);
+        if (samePlace && isCurrentCopy(copy.source, copy.version, texture)) {
+            copy.lastFrame = frame_;
+            return &copy;
         }
-        cairo_surface_destroy(it->second.surface);
+        // A source partly redrawn since (a cached layer's picture) is painted again into the
+        // copy where it changed, and the copy keeps serving.
+        if (samePlace && copy.source.get() == &texture && texture.previousContentId() != 0 &&
+            copy.version == texture.previousContentId()) {
+            const AffineTransform toCopy =
+                AffineTransform::translation(-static_cast<float>(copy.offsetX),
+                                             -static_cast<float>(copy.offsetY))
+                    .after(linear);
+            const PixelRect whole{0, 0, cairo_image_surface_get_width(copy.surface),
+                                  cairo_image_surface_get_height(copy.surface)};
+            for (const PixelRect& changed : texture.lastChange()) {
+                const Rect box = toCopy.apply(Rect(float(changed.x), float(changed.y),
+                                                   float(changed.width), float(changed.height)));
+                // A texel's filter reaches a pixel further.
+                const int x0 = static_cast<int>(std::floor(box.minX())) - 1;
+                const int y0 = static_cast<int>(std::floor(box.minY())) - 1;
+                const int x1 = static_cast<int>(std::ceil(box.maxX())) + 1;
+                const int y1 = static_cast<int>(std::ceil(box.maxY())) + 1;
+                const PixelRect limit = PixelRect{x0, y0, x1 - x0, y1 - y0}.intersection(whole);
+                if (!limit.empty())
+                    paintIntoCopy(copy.surface, source, originX, originY, toCopy, src,
+                                  textureFilter(texture), alpha, &limit);
+            }
+            copy.version = texture.contentId();
+            copy.lastFrame = frame_;
+            return &copy;
+        }
+        cairo_surface_destroy(copy.surface);
         placed_.erase(it);
     }
     // Only what was drawn the same way in the frame before is worth a copy: a moving or zooming
@@ -199,9 +256,6 @@ const CairoCanvas::Copy* CairoCanvas::placedCopy(const Texture2D& texture, const
     auto [sighting, first] = seen_.try_emplace(key, frame_);
     if (first || sighting->second == frame_) return nullptr;
     seen_.erase(sighting);
-    const AffineTransform linear{toDevice.a, toDevice.b, toDevice.c, toDevice.d, fracX, fracY};
-    const Rect src(static_cast<float>(copyKey.x), static_cast<float>(copyKey.y),
-                   static_cast<float>(copyKey.width), static_cast<float>(copyKey.height));
     const Rect box = linear.apply(src);
     const double left = std::floor(double(box.minX()) + 1e-3);
     const double top = std::floor(double(box.minY()) + 1e-3);
@@ -222,24 +276,10 @@ const CairoCanvas::Copy* CairoCanvas::placedCopy(const Texture2D& texture, const
         cairo_surface_destroy(surface);
         return nullptr;
     }
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    const cairo_matrix_t m =
-        toCairo(AffineTransform::translation(-static_cast<float>(ox), -static_cast<float>(oy))
-                    .after(linear));
-    cairo_set_matrix(cr, &m);
-    cairo_rectangle(cr, src.minX(), src.minY(), src.size.width, src.size.height);
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, source, originX, originY);
-    cairo_pattern_set_filter(cairo_get_source(cr), textureFilter(texture));
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    if (alpha >= 1)
-        cairo_paint(cr);
-    else
-        cairo_paint_with_alpha(cr, alpha);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
+    paintIntoCopy(surface, source, originX, originY,
+                  AffineTransform::translation(-static_cast<float>(ox), -static_cast<float>(oy))
+                      .after(linear),
+                  src, textureFilter(texture), alpha, nullptr);
     Copy& copy = placed_[key];
     copy = Copy{WeakRef<Texture2D>(const_cast<Texture2D*>(&texture)),
                 texture.contentId(),
