@@ -41,5 +41,5 @@ foreach(variant full partial)
     MIVO_TESTS_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests"
     MIVO_TESTS_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS "game/jni" TIMEOUT 300)
+                       PROPERTIES LABELS "game/jni" TIMEOUT 300 ${MIVO_BUSY_TEST_PROPERTIES})
 endforeach()
