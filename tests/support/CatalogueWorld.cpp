@@ -35,7 +35,13 @@ CatalogueWorld::CatalogueWorld(double startTime, const GameEnvironmentOptions& o
     MyCollection::resetForTesting();
     engine::clock::setWallClockOverride([this] { return now_; });
     engine::TaskQueue::main().drain();  // leftovers of earlier tests
+    listen();
+}
+
+void CatalogueWorld::listen() {
     auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
+    if (startListener_) dispatcher.removeEventListener(startListener_.get());
+    if (progressListener_) dispatcher.removeEventListener(progressListener_.get());
     startListener_ = dispatcher.addCustomEventListener(
         Lobby::kSplashProgressStartNotification,
         [this](engine::EventCustom* e) { startPayloads.push_back(e->getUserInt()); });
@@ -154,6 +160,9 @@ Lobby* CatalogueWorld::launch() {
     Lobby::resetForTesting();
     MyCollection::resetForTesting();
     env_->relaunchServices();
+    // Listened for again: a runtime made after this world resets the Director, and its
+    // listeners with it.
+    listen();
     startPayloads.clear();
     progressEvents = 0;
     Lobby* lobby = Lobby::sharedLobby();

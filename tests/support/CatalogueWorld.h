@@ -64,6 +64,9 @@ class CatalogueWorld {
     int progressEvents = 0;
 
   private:
+    // (Again) listens for the splash events.
+    void listen();
+
     std::unique_ptr<GameTestEnvironment> env_;
     double now_;
     std::unique_ptr<httplib::Server> server_;
